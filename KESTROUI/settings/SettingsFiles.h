@@ -1,0 +1,94 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// The program's three settings files and every key it touches, with the default each reader
+// uses. Paths are relative to the installation folder, the process's current directory.
+// Nothing is cached: every Read goes to the file, every Write to the file at once, and a write
+// that fails is ignored (the next read yields the old value or the default).
+namespace settings {
+
+inline constexpr std::string_view kRecorderProfile = "./profiles/kestro.ini";
+inline constexpr std::string_view kMainStateFile = "./VKS/1B9C3E4C1C9AB1FE.VKS";
+inline constexpr std::string_view kAccountStateFile = "./VKS/AE2E42C76ADA3F40.VKS";
+
+inline constexpr std::string_view kReminderSound = "./VKS/B179E433BE77EB3D.VKS";
+inline constexpr std::string_view kMarkSound = "./VKS/B007ADF95506BE46.VKS";
+inline constexpr std::string_view kPreviewPlaceholder = "./VKS/75E5C56575CACA06.VKS";
+// Guide pictures 1 to 5.
+std::filesystem::path GuidePicture(int number);
+
+struct IntSetting {
+    std::string_view file;
+    std::u16string_view section;
+    std::u16string_view key;
+    int defaultValue;
+};
+
+struct TextSetting {
+    std::string_view file;
+    std::u16string_view section;
+    std::u16string_view key;
+    std::u16string_view defaultValue;
+};
+
+// Where a scrambled or protected value lives.
+struct StoredSetting {
+    std::string_view file;
+    std::u16string_view section;
+    std::u16string_view key;
+};
+
+// Recorder profile, shared with the recorder.
+inline constexpr IntSetting kDisableAero{kRecorderProfile, u"Video", u"DisableAero", 0};
+inline constexpr IntSetting kBaseHeight{kRecorderProfile, u"Video", u"BaseHeight", 0};
+inline constexpr IntSetting kBaseWidth{kRecorderProfile, u"Video", u"BaseWidth", 0};
+inline constexpr TextSetting kStartStreamHotkey{kRecorderProfile, u"Publish", u"StartStreamHotkey", u"49"};
+inline constexpr TextSetting kStopStreamHotkey{kRecorderProfile, u"Publish", u"StopStreamHotkey", u"50"};
+// Its default names the system drive; read it through ReadSavePath.
+inline constexpr std::u16string_view kSavePathSection = u"Publish";
+inline constexpr std::u16string_view kSavePathKey = u"SavePath";
+inline constexpr IntSetting kAutoDeleteOn{kRecorderProfile, u"AutoDelete", u"IsTrue", 1};
+inline constexpr IntSetting kAutoDeleteHours{kRecorderProfile, u"AutoDelete", u"AutoDeleteTime", 48};
+inline constexpr IntSetting kRecordMode{kRecorderProfile, u"RecordMode", u"nRecordMode", 0};
+inline constexpr IntSetting kAutoStop{kRecorderProfile, u"AutoStop", u"BoolAutoStop", 0};
+inline constexpr IntSetting kMakeGif{kRecorderProfile, u"AutoStop", u"BoolGIF", 0};
+
+// Main state file.
+inline constexpr std::u16string_view kMainSection = u"07133396A7B8ED70";
+inline constexpr IntSetting kReminderPeriodMs{kMainStateFile, kMainSection, u"5F4DD5E78C821EBB", 900000};
+// The automatic-login flag is read with 0 at start-up and with 1 by the login dialog.
+inline constexpr IntSetting kAutoLoginAtStartup{kMainStateFile, kMainSection, u"97A351DA49CDDD40", 0};
+inline constexpr IntSetting kAutoLoginInDialog{kMainStateFile, kMainSection, u"97A351DA49CDDD40", 1};
+inline constexpr IntSetting kLoggedIn{kMainStateFile, kMainSection, u"E79FD16E11498563", 0};
+inline constexpr IntSetting kShowGuide{kMainStateFile, kMainSection, u"F430F640F7D42037", 0};
+inline constexpr IntSetting kRememberCredentials{kMainStateFile, kMainSection, u"5B4C532D4CED19D6", 1};
+inline constexpr StoredSetting kAccessToken{kMainStateFile, u"15B0E6254118D29B", u"15B0E6254118D29B"};
+
+// Account state file.
+inline constexpr std::u16string_view kAccountSection = u"E9B6668530FB3962";
+inline constexpr StoredSetting kNickname{kAccountStateFile, kAccountSection, u"0AAE03909A55625E"};
+inline constexpr StoredSetting kUserName{kAccountStateFile, kAccountSection, u"C67B2BADF3A0C1DF"};
+inline constexpr StoredSetting kPassword{kAccountStateFile, kAccountSection, u"974DE1E0A023E04F"};
+
+int Read(const IntSetting& setting);
+void Write(const IntSetting& setting, int value);
+// Read through a buffer of 100 code units: at most 99 come back.
+std::u16string Read(const TextSetting& setting);
+void Write(const TextSetting& setting, std::u16string_view value);
+
+// "SavePath", with its default "<system drive>/kestroTemp/kestro.mp4".
+std::u16string ReadSavePath(const std::filesystem::path& systemDrive);
+void WriteSavePath(std::u16string_view value);
+std::u16string DefaultSavePath(const std::filesystem::path& systemDrive);
+
+// The save folder of a "SavePath" value: the value less its last path component and the
+// separator before it; a root keeps its separator ("/kestro.mp4" gives "/").
+std::u16string SaveFolderOf(std::u16string_view savePath);
+
+// Texts of the program are UTF-16; paths go through UTF-8.
+std::filesystem::path PathOf(std::u16string_view text);
+std::u16string TextOf(const std::filesystem::path& path);
+
+}  // namespace settings

@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/ports/FileSystem.h"
+#include "platform/ports/MessageBox.h"
+#include "platform/ports/SystemInfo.h"
+
+// The two start-up steps that prepare the recorder profile.
+namespace settings {
+
+// Writes "DisableAero" ("0" for a 32-bit process on a 64-bit system, else "1"), then the
+// primary screen's height and width, in that order, every start.
+void PrepareDisplayKeys(int screenWidth, int screenHeight, const ports::SystemInfo& system);
+
+// Creates "<system drive>/kestroTemp" when nothing of that name exists (a failure is ignored)
+// and points "SavePath" at "kestro.mp4" in it. A path the 100-unit readers could not read
+// whole is refused with a message box, and the previous value stays.
+void PrepareSaveFolder(const ports::SystemInfo& system, ports::FileSystem& files, ports::MessageBox& messageBox);
+
+}  // namespace settings

@@ -1,0 +1,39 @@
+# Shared compile options for our own code; third-party code never sees -Werror.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+set(VOMICAM_SANITIZE "" CACHE STRING "Sanitizers: empty, 'address,undefined' or 'thread'")
+option(VOMICAM_BENCHMARKS "Build the benchmarks under bench/" ON)
+option(VOMICAM_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+add_library(vomicam_options INTERFACE)
+target_compile_features(vomicam_options INTERFACE cxx_std_20)
+target_compile_options(vomicam_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+# A folder is includable (as its path from the top, "platform/ports/Clock.h") only by the
+# targets that link the target owning it, so a forbidden include fails to compile.
+function(vomicam_expose target scope)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+if(VOMICAM_SANITIZE)
+  add_compile_options(-fsanitize=${VOMICAM_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${VOMICAM_SANITIZE})
+endif()
+if(VOMICAM_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

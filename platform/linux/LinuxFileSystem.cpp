@@ -1,0 +1,74 @@
+#include "LinuxFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform_linux {
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool Match(std::string_view name, std::string_view pattern) {
+    std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+std::chrono::system_clock::time_point CreationTime(const std::filesystem::path& path) {
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &sx) != 0) return {};
+    const auto& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    return std::chrono::system_clock::time_point(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec));
+}
+
+}  // namespace
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+    return pattern == "*.*" || Match(name, pattern);
+}
+
+std::vector<ports::FileEntry> LinuxFileSystem::List(const std::filesystem::path& folder,
+                                                    const std::string& pattern) const {
+    std::vector<ports::FileEntry> entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const auto name = it->path().filename().string();
+        if (!MatchesPattern(name, pattern)) continue;
+        ports::FileEntry entry;
+        entry.path = it->path();
+        entry.isLink = it->is_symlink(error);
+        entry.isFolder = !entry.isLink && it->is_directory(error);
+        entry.size = (!entry.isLink && !entry.isFolder) ? it->file_size(error) : 0;
+        entry.created = CreationTime(entry.path);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool LinuxFileSystem::Exists(const std::filesystem::path& path) const {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool LinuxFileSystem::CreateFolder(const std::filesystem::path& path) { return ::mkdir(path.c_str(), 0777) == 0; }
+
+bool LinuxFileSystem::RemoveFile(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0; }
+
+bool LinuxFileSystem::RemoveEmptyFolder(const std::filesystem::path& path) { return ::rmdir(path.c_str()) == 0; }
+
+}  // namespace platform_linux

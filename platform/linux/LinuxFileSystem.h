@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/ports/FileSystem.h"
+
+namespace platform_linux {
+
+class LinuxFileSystem : public ports::FileSystem {
+public:
+    std::vector<ports::FileEntry> List(const std::filesystem::path& folder, const std::string& pattern) const override;
+    bool Exists(const std::filesystem::path& path) const override;
+    bool CreateFolder(const std::filesystem::path& path) override;
+    bool RemoveFile(const std::filesystem::path& path) override;
+    bool RemoveEmptyFolder(const std::filesystem::path& path) override;
+};
+
+// Wildcard match of '*' and '?' without regard to ASCII case; "*.*" matches every name.
+bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+}  // namespace platform_linux

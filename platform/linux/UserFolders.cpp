@@ -1,0 +1,41 @@
+#include "UserFolders.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace platform_linux {
+namespace {
+
+const char* Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+std::filesystem::path Home() {
+    const char* home = Variable("HOME");
+    return home ? home : "/";
+}
+
+}  // namespace
+
+std::filesystem::path RuntimeFolder() {
+    if (const char* value = Variable("VOMICAM_RUNTIME_DIR")) return value;
+    if (const char* value = Variable("XDG_RUNTIME_DIR")) return std::filesystem::path(value) / "vomicam";
+    return "/tmp/vomicam-" + std::to_string(::geteuid());
+}
+
+std::filesystem::path DataFolder() {
+    if (const char* value = Variable("VOMICAM_DATA_DIR")) return value;
+    if (const char* value = Variable("XDG_DATA_HOME")) return std::filesystem::path(value) / "vomicam";
+    return Home() / ".local/share/vomicam";
+}
+
+std::filesystem::path SystemDriveFolder(const std::filesystem::path& configured) {
+    if (const char* value = Variable("VOMICAM_SYSTEM_DRIVE")) return value;
+    if (!configured.empty()) return configured;
+    return Home();
+}
+
+}  // namespace platform_linux

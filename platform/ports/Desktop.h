@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ports {
+
+using WindowId = std::uint64_t;
+
+// Top-level windows of this desktop and the numbered messages between them.
+// Messages to our own windows are handled on the owner's thread; the handler's result is
+// the sender's answer.
+class Desktop {
+public:
+    using Handler = std::function<std::int64_t(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam)>;
+
+    virtual ~Desktop() = default;
+    virtual std::optional<WindowId> RegisterWindow(const std::u16string& className, const std::u16string& title,
+                                                   Handler handler) = 0;
+    virtual void SetTitle(WindowId window, const std::u16string& title) = 0;
+    virtual void UnregisterWindow(WindowId window) = 0;
+    // Empty class or title matches any.
+    virtual std::optional<WindowId> FindWindow(const std::u16string& className, const std::u16string& title) = 0;
+    // Waits for the handler's result; a vanished window answers nothing. While waiting only
+    // messages to our own windows are served.
+    virtual std::optional<std::int64_t> SendMessage(WindowId window, std::uint32_t message, std::uint64_t wParam,
+                                                    std::uint64_t lParam) = 0;
+    // For the owner's event loop: a descriptor that becomes readable when messages arrived,
+    // and the call that dispatches them.
+    virtual int WaitDescriptor() const = 0;
+    virtual void DispatchPending() = 0;
+};
+
+}  // namespace ports

@@ -1,0 +1,46 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The operators' values and the platform layer's own settings, in "./vomicam.ini".
+// Each accessor reads the file at the moment of use, whole (never cut). Made once by the
+// composition root and handed down; never global.
+class Configuration {
+public:
+    explicit Configuration(std::filesystem::path file);
+
+    const std::filesystem::path& File() const { return m_file; }
+
+    // [Service]: the web service (its port, 8080, is fixed) and the request signing values.
+    std::string ServiceHost() const;
+    std::string AppKey() const;
+    std::string Imei() const;
+    std::string Secret() const;
+    // [Site]: the product web site's host.
+    std::string SiteHost() const;
+    // [Storage]: the object store.
+    std::string StorageEndpoint() const;
+    std::string StorageRegion() const;
+    std::string StorageAccessKeyId() const;
+    std::string StorageAccessKeySecret() const;
+    // [Text]: the OEM and ANSI code page, 936 unless set.
+    int CodePage() const;
+    // [Platform]: the system drive (empty: the platform's own choice) and the 32 values of the
+    // scrambling table (nothing when absent or malformed).
+    std::filesystem::path SystemDrive() const;
+    std::optional<std::array<std::uint16_t, 32>> ScrambleTable() const;
+    // [Http]: time-outs in milliseconds.
+    int HttpConnectTimeoutMs() const;
+    int HttpIdleTimeoutMs() const;
+    // [Extraction]: how many ffmpeg run at once; the number of cores unless set.
+    int ExtractionMaxRunning() const;
+
+private:
+    std::string Text(const char16_t* section, const char16_t* key, const char16_t* fallback = u"") const;
+    int Integer(const char16_t* section, const char16_t* key, int fallback) const;
+
+    std::filesystem::path m_file;
+};

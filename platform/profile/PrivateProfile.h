@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Private-profile files: the initialization-file format shared with the recorder process.
+// Every call goes to the file at once; nothing is cached. Safe to call from any thread and
+// from several processes at once: a write never loses another process's write, and a reader
+// never sees a half-written file.
+namespace profile {
+
+// Buffer size, in UTF-16 code units, that the settings texts are read through.
+inline constexpr std::size_t kTextBufferUnits = 100;
+// For values that must come back whole (protected and configuration values).
+inline constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+
+// The value as a decimal integer: the default when the file, section or key is missing or
+// the value is empty; otherwise blanks, one sign, then digits up to the first non-digit
+// (none reads 0), saturating at the 32-bit range.
+int GetPrivateProfileIntW(std::u16string_view section, std::u16string_view key, int defaultValue,
+                          const std::filesystem::path& file);
+
+// The value, or the default text, as if read into a buffer of bufferUnits code units: at most
+// bufferUnits - 1 units come back, never half a surrogate pair.
+std::u16string GetPrivateProfileStringW(std::u16string_view section, std::u16string_view key,
+                                        std::u16string_view defaultValue, std::size_t bufferUnits,
+                                        const std::filesystem::path& file);
+
+// Creates the file, section and key as needed and replaces the value; every other line stays
+// as it was. False, and the file unchanged, when the target is not writable or a name or the
+// value holds CR or LF (or ']' in a section, '=' in a key).
+bool WritePrivateProfileStringW(std::u16string_view section, std::u16string_view key, std::u16string_view value,
+                                const std::filesystem::path& file);
+
+// True and the bytes when the entry exists with exactly data.size() bytes and a matching
+// checksum; false and data untouched otherwise.
+bool GetPrivateProfileStructW(std::u16string_view section, std::u16string_view key, std::span<std::uint8_t> data,
+                              const std::filesystem::path& file);
+
+// Stores the bytes as upper-case hexadecimal pairs followed by the checksum byte (their sum
+// modulo 256).
+bool WritePrivateProfileStructW(std::u16string_view section, std::u16string_view key,
+                                std::span<const std::uint8_t> data, const std::filesystem::path& file);
+
+}  // namespace profile

@@ -1,0 +1,31 @@
+#pragma once
+#include <filesystem>
+
+// A fresh installation folder for one test, made the current directory for its lifetime:
+// profiles/, VKS/, VKS/DIRECT/ and the shipped vomicam.ini, plus this test's own runtime,
+// data and system-drive folders, which the platform layer's override variables point at.
+// Removed again, and the previous directory restored, on destruction.
+class TempInstallation {
+public:
+    TempInstallation();
+    ~TempInstallation();
+    TempInstallation(const TempInstallation&) = delete;
+    TempInstallation& operator=(const TempInstallation&) = delete;
+
+    const std::filesystem::path& Root() const { return m_root; }
+    std::filesystem::path RecorderProfile() const { return m_root / "profiles/kestro.ini"; }
+    std::filesystem::path MainStateFile() const { return m_root / "VKS/1B9C3E4C1C9AB1FE.VKS"; }
+    std::filesystem::path AccountStateFile() const { return m_root / "VKS/AE2E42C76ADA3F40.VKS"; }
+    std::filesystem::path ConfigurationFile() const { return m_root / "vomicam.ini"; }
+    std::filesystem::path SystemDrive() const { return m_root / "drive"; }
+    std::filesystem::path DataFolder() const { return m_root / "data"; }
+    std::filesystem::path RuntimeFolder() const { return m_root / "run"; }
+
+private:
+    std::filesystem::path m_previous;
+    std::filesystem::path m_root;
+};
+
+// The source tree and build tree, from the test environment.
+std::filesystem::path SourceDir();
+std::filesystem::path BuildDir();
