@@ -1,0 +1,113 @@
+#include "KESTROUI/settings/StartupSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempInstallation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FixedSystem : public ports::SystemInfo {
+public:
+    fs::path drive;
+    bool wow64 = false;
+    fs::path SystemDrive() const override { return drive; }
+    bool IsWow64Process() const override { return wow64; }
+};
+
+std::string Content(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class StartupSettingsTest : public testing::Test {
+protected:
+    void SetUp() override { m_system.drive = m_installation.SystemDrive(); }
+
+    TempInstallation m_installation;
+    FixedSystem m_system;
+    platform_linux::LinuxFileSystem m_files;
+    ScriptedMessageBox m_messageBox;
+};
+
+TEST_F(StartupSettingsTest, DisplayKeysAreWrittenInOrderAndNothingElseChanges) {
+    std::ofstream(m_installation.RecorderProfile()) << "[General]\nLanguage=zh\n[Video]\nFPS=30\nBaseWidth=1\n";
+    settings::PrepareDisplayKeys(1280, 720, m_system);
+    EXPECT_EQ(Content(m_installation.RecorderProfile()),
+              "[General]\nLanguage=zh\n[Video]\nFPS=30\nBaseWidth=1280\nDisableAero=1\nBaseHeight=720\n");
+
+    fs::remove(m_installation.RecorderProfile());
+    m_system.wow64 = true;
+    settings::PrepareDisplayKeys(1920, 1080, m_system);
+    EXPECT_EQ(Content(m_installation.RecorderProfile()),
+              "[Video]\nDisableAero=0\nBaseHeight=1080\nBaseWidth=1920\n");
+}
+
+TEST_F(StartupSettingsTest, SaveFolderIsMadeAndSavePathPointsIntoIt) {
+    std::ofstream(m_installation.RecorderProfile()) << "[Publish]\nSavePath=D:\\elsewhere\\x.mp4\nStopStreamHotkey=50\n";
+    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
+    const fs::path folder = m_installation.SystemDrive() / "kestroTemp";
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(settings::ReadSavePath(m_system.drive), settings::TextOf(folder / "kestro.mp4"));
+    EXPECT_EQ(settings::SaveFolderOf(settings::ReadSavePath(m_system.drive)), settings::TextOf(folder));
+    EXPECT_EQ(settings::Read(settings::kStopStreamHotkey), u"50");
+    EXPECT_TRUE(m_messageBox.Boxes().empty());
+}
+
+TEST_F(StartupSettingsTest, SavePathIsWrittenEvenWhenTheFolderCannotBeMade) {
+    std::ofstream(m_installation.SystemDrive() / "kestroTemp") << "a file in the way";
+    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
+    EXPECT_TRUE(fs::is_regular_file(m_installation.SystemDrive() / "kestroTemp"));
+    EXPECT_EQ(settings::ReadSavePath(m_system.drive),
+              settings::TextOf(m_installation.SystemDrive() / "kestroTemp/kestro.mp4"));
+
+    m_system.drive = m_installation.Root() / "no-such-drive";
+    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
+    EXPECT_EQ(settings::ReadSavePath(m_system.drive), settings::TextOf(m_system.drive / "kestroTemp/kestro.mp4"));
+}
+
+TEST_F(StartupSettingsTest, ASavePathTooLongToReadBackIsRefused) {
+    const fs::path fits = "/" + std::string(99 - std::string("/kestroTemp/kestro.mp4").size() - 1, 'd');
+    m_system.drive = fits;
+    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
+    EXPECT_EQ(settings::ReadSavePath(m_system.drive).size(), 99u) << "99 units still fit";
+    EXPECT_TRUE(m_messageBox.Boxes().empty());
+
+    const std::u16string before = settings::ReadSavePath(m_system.drive);
+    m_system.drive = fits.string() + "é";
+    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
+    EXPECT_EQ(settings::ReadSavePath(m_system.drive), before) << "the previous value stays";
+    ASSERT_EQ(m_messageBox.Boxes().size(), 1u);
+    EXPECT_NE(m_messageBox.Boxes()[0].text.find(u"99"), std::u16string::npos);
+    EXPECT_FALSE(fs::exists(m_system.drive / "kestroTemp"));
+}
+
+TEST_F(StartupSettingsTest, DefaultSavePathNamesTheSystemDrive) {
+    EXPECT_EQ(settings::ReadSavePath("/home/ana"), u"/home/ana/kestroTemp/kestro.mp4");
+}
+
+TEST(SaveFolderOf, RemovesTheLastComponent) {
+    const struct {
+        std::u16string savePath;
+        std::u16string folder;
+    } cases[] = {
+        {u"/home/ana/kestroTemp/kestro.mp4", u"/home/ana/kestroTemp"},
+        {u"/home/ana-tmp/kestroTemp/kestro.mp4", u"/home/ana-tmp/kestroTemp"},
+        {u"/kestro.mp4", u"/"},
+        {u"/", u"/"},
+        {u"/a/b/", u"/a/b"},
+        {u"kestro.mp4", u""},
+        {u"", u""},
+        {u"/家/录像/kestro.mp4", u"/家/录像"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(settings::SaveFolderOf(c.savePath), c.folder) << settings::PathOf(c.savePath);
+}
+
+}  // namespace
