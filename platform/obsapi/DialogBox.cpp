@@ -58,7 +58,8 @@ obs_host::DialogRecord Record(const DialogWindow& window, INT_PTR result) {
 }  // namespace
 
 INT_PTR OBSDialogBox(HINSTANCE module, int templateId, HWND parent, DLGPROC procedure, LPARAM param) {
-    Trace("OBSDialogBox", Args(templateId, parent != nullptr, static_cast<long>(param)));
+    Trace("OBSDialogBox", std::string(module ? "module" : "null") + ", " + Arg(templateId) + ", " +
+                              (parent ? "window" : "null") + ", " + Arg(static_cast<long>(param)));
     std::vector<DialogEvent> events = std::move(State().nextDialog);
     State().nextDialog.clear();
 
@@ -101,7 +102,7 @@ void EndDialog(HWND dialog, INT_PTR result) {
 }
 
 void LocalizeWindow(HWND window, LocaleStringLookup* table) {
-    Trace("LocalizeWindow", Args(table != nullptr));
+    Trace("LocalizeWindow", std::string(window ? "dialog" : "null") + ", " + (table ? "table" : "null"));
     if (!window || !table) return;
     auto translate = [table](std::wstring& text) {
         if (const std::wstring* found = table->Find(text)) text = *found;

@@ -100,12 +100,12 @@ bool OBSGetMicMuted() {
 
 void OBSSetDesktopVolume(float level, bool finalValue) {
     Trace("OBSSetDesktopVolume", Args(level, finalValue));
-    State().desktop.level = level;
+    State().desktop = AudioState{level, false};
 }
 
 void OBSSetMicVolume(float level, bool finalValue) {
     Trace("OBSSetMicVolume", Args(level, finalValue));
-    State().mic.level = level;
+    State().mic = AudioState{level, false};
 }
 
 void OBSToggleDesktopMute() {

@@ -36,8 +36,9 @@ float OBSGetDesktopVolume();
 float OBSGetMicVolume();
 bool OBSGetDesktopMuted();
 bool OBSGetMicMuted();
-// Sets a level; the mute state stays as it is. The host does not report the change back
-// through the plug-ins' volume-changed entry points.
+// Sets a level. Setting a level unmutes the source, as moving its slider does; a plug-in that
+// wants it muted toggles the mute after setting the level. The host does not report these
+// changes back through the plug-ins' volume-changed entry points.
 void OBSSetDesktopVolume(float level, bool finalValue);
 void OBSSetMicVolume(float level, bool finalValue);
 void OBSToggleDesktopMute();

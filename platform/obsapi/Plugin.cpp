@@ -114,7 +114,7 @@ void PluginHost::SwitchScene(const std::optional<std::wstring>& name) const {
 }
 
 void PluginHost::SetDesktopVolume(float level) const {
-    detail::State().desktop.level = level;
+    detail::State().desktop = AudioState{level, false};
     const AudioState state = Desktop();
     for (const auto& plugin : m_plugins) plugin->OnDesktopVolumeChanged(state.level, state.muted, true);
 }
@@ -126,7 +126,7 @@ void PluginHost::ToggleDesktopMute() const {
 }
 
 void PluginHost::SetMicVolume(float level) const {
-    detail::State().mic.level = level;
+    detail::State().mic = AudioState{level, false};
     const AudioState state = Mic();
     for (const auto& plugin : m_plugins) plugin->OnMicVolumeChanged(state.level, state.muted, true);
 }

@@ -136,7 +136,8 @@ public:
 
     // The user switched scenes (nothing: no scene is current now).
     void SwitchScene(const std::optional<std::wstring>& name) const;
-    // The user changed a level or toggled a mute; the plug-ins hear the new state.
+    // The user changed a level (which unmutes the source) or toggled a mute; the plug-ins
+    // hear the new state.
     void SetDesktopVolume(float level) const;
     void ToggleDesktopMute() const;
     void SetMicVolume(float level) const;
