@@ -31,6 +31,11 @@ std::vector<std::string> SplitWords(const std::string& line) {
     return words;
 }
 
+bool Fail(std::string& error, std::string reason) {
+    error = std::move(reason);
+    return false;
+}
+
 std::string Quoted(const std::wstring& text) { return '"' + Utf8FromWide(text) + '"'; }
 
 std::string Describe(const AudioState& state) {
@@ -123,7 +128,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words, std::string& e
         const std::wstring description = plugin.Description();
         m_out << "  loaded " << words[1] << ": " << Quoted(name) << ", " << Quoted(description) << '\n';
     } else if (command == "unload" && count == 2) {
-        if (!m_host.Unload(words[1])) return error = "no plug-in " + words[1] + " is loaded", false;
+        if (!m_host.Unload(words[1])) return Fail(error, "no plug-in " + words[1] + " is loaded");
     } else if (command == "switch" && count == 2) {
         m_host.SwitchScene(SceneArgument(words[1]));
     } else if ((command == "desktop-volume" || command == "mic-volume") && count == 2) {
@@ -137,11 +142,11 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words, std::string& e
     } else if (command == "configure" && count >= 2) {
         const Plugin* plugin = m_host.Find(words[1]);
         const auto events = DialogEvents(words, 2);
-        if (!plugin) return error = "no plug-in " + words[1] + " is loaded", false;
+        if (!plugin) return Fail(error, "no plug-in " + words[1] + " is loaded");
         if (!events) return false;
         ScriptNextDialog(*events);
         const auto result = plugin->Configure(nullptr);
-        if (!result) return error = words[1] + " has no configuration", false;
+        if (!result) return Fail(error, words[1] + " has no configuration");
         if (const auto dialog = LastDialog()) {
             m_out << "  dialog " << Quoted(dialog->caption);
             for (const auto& control : dialog->controls)
@@ -170,10 +175,8 @@ void ScriptRunner::Show() const {
 }
 
 bool ScriptRunner::ShowDataFile(const std::string& name, std::string& error) const {
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
-        error = "show-data takes a file name in the plug-in data folder";
-        return false;
-    }
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return Fail(error, "show-data takes a file name in the plug-in data folder");
     std::ifstream file(m_dataFolder / name);
     if (!file) {
         m_out << "  (no file " << name << ")\n";

@@ -84,6 +84,10 @@ void Plugin::OnMicVolumeChanged(float level, bool muted, bool finalValue) const 
 }
 
 bool PluginHost::Load(const std::filesystem::path& folder, const std::string& name, std::string& error) {
+    if (Find(name)) {
+        error = "plug-in " + name + " is loaded already";
+        return false;
+    }
     auto plugin = Plugin::Load(folder, name, error);
     if (!plugin) return false;
     m_plugins.push_back(std::move(plugin));

@@ -98,7 +98,6 @@ public:
     const std::string& Name() const { return m_name; }
     std::wstring DisplayName() const;  // GetPluginName, or the file's name
     std::wstring Description() const;  // GetPluginDescription, or empty
-    bool CanConfigure() const { return m_config != nullptr; }
     // Runs ConfigPlugin; nothing when the plug-in has no configuration.
     std::optional<INT_PTR> Configure(HWND parent) const;
 
@@ -123,8 +122,8 @@ private:
 // The host's plug-ins and the events it delivers to them, in the order they were loaded.
 class PluginHost {
 public:
-    // Loads plug-ins from the folder by name; false and the reason when one fails (the ones
-    // loaded before stay loaded).
+    // Loads a plug-in from the folder by name; false and the reason when it fails or one of
+    // that name is loaded already.
     bool Load(const std::filesystem::path& folder, const std::string& name, std::string& error);
     // Unloads one plug-in; false when none has that name.
     bool Unload(const std::string& name);

@@ -21,7 +21,6 @@ inline constexpr UINT WM_COMMAND = 0x0111;
 // in the high word.
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr unsigned LoWord(WPARAM value) { return static_cast<unsigned>(value & 0xFFFFu); }
-inline constexpr unsigned HiWord(WPARAM value) { return static_cast<unsigned>((value >> 16) & 0xFFFFu); }
 inline constexpr WPARAM MakeWParam(unsigned low, unsigned high) {
     return static_cast<WPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
