@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/obsapi/WinTypes.h"
+
+namespace vesk {
+
+// The module's resources: the configuration dialog template IDD_CONFIG.
+extern const ResourceTable kResources;
+
+}  // namespace vesk
