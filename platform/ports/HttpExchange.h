@@ -5,8 +5,8 @@
 namespace ports {
 
 // A transport failure (no host, refused, broken, timed out). The one error allowed to travel
-// as an exception; callers catch it where they decide what happens next, never in a worker's
-// unwinding. what() is the system's text for it.
+// as an exception; callers catch it where they decide what happens next, and a worker thread
+// catches it before it ends. what() is the system's text for it, never empty.
 class HttpTransportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -14,15 +14,18 @@ public:
 
 struct HttpReply {
     int status = 0;
-    std::string body;  // whole body, cut at 1 MiB
+    std::string body;  // the whole body, cut after its first kMaxBody bytes
 };
 
-// One synchronous POST on the calling thread.
+// One synchronous HTTP POST on the calling thread; safe to use from several threads, each
+// exchange on its own connection. Redirects are not followed.
 class HttpExchange {
 public:
+    static constexpr std::size_t kMaxBody = 1024 * 1024;
+
     virtual ~HttpExchange() = default;
-    // Throws HttpTransportError on transport failure. An address that does not parse sends
-    // nothing and throws as well.
+    // host is a name or address, path begins with '/'; both are checked by the caller.
+    // header is one "Name: value" line. Throws HttpTransportError on transport failure.
     virtual HttpReply Post(const std::string& host, int port, const std::string& path, const std::string& header,
                            const std::string& body) = 0;
 };

@@ -1,0 +1,15 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// What the control file tells the service to do with one operation instead of its own answer
+// (or before it). The file is read again for every request, so a test changes it at any time.
+struct Control {
+    std::optional<int> status;       // answer with this status
+    std::optional<std::string> body;  // answer with exactly these bytes
+    int delayMs = 0;                  // wait this long before answering
+};
+
+// The section named after the operation: Status, Body, BodyFile, EmptyBody, DelayMs.
+Control ReadControl(const std::filesystem::path& file, const std::string& operation);

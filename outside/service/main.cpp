@@ -1,0 +1,88 @@
+// The stand-in web service: the four operations on port 8080 of one loopback address.
+// Prints "listening on http://<host>:8080" once it accepts requests; SIGTERM or SIGINT ends it.
+#include <httplib.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "Controls.h"
+#include "StandInOptions.h"
+#include "UserFile.h"
+#include "WebService.h"
+#include "platform/linux/IconvCodePages.h"
+#include "platform/ports/HttpExchange.h"
+#include "platform/profile/Configuration.h"
+
+namespace {
+
+constexpr int kPort = 8080;
+
+void Serve(httplib::Server& server, WebService& service, const std::filesystem::path& control) {
+    for (const char* path : {"/vomi/app/vmuser/pcUserLogin", "/vomi/app/vmuser/pcAutoLogin",
+                             "/vomi/app/vmuser/getPcNewVersion", "/vomi/app/pcvomi/addPcVomi"}) {
+    const std::string operation = std::string(path).substr(std::string(path).rfind('/') + 1);
+    server.Post(path,
+                [&, operation](const httplib::Request&, httplib::Response& response,
+                    const httplib::ContentReader& content) {
+                    // Read raw: the form's values travel unescaped, and decoding would lose bytes.
+                    std::string body;
+                    bool tooLong = false;
+                    content([&](const char* data, std::size_t length) {
+                        if (body.size() + length > ports::HttpExchange::kMaxBody) {
+                            tooLong = true;
+                            return false;
+                        }
+                        body.append(data, length);
+                        return true;
+                    });
+                    if (tooLong) {
+                        response.status = 413;
+                        return;
+                    }
+                    const Control override = ReadControl(control, operation);
+                    if (override.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(override.delayMs));
+                    WebService::Answer answer = service.Handle(operation, body);
+                    if (override.status) answer = {*override.status, override.body.value_or("")};
+                    else if (override.body) answer = {200, *override.body};
+                    response.status = answer.status;
+                    response.set_content(answer.body, "application/json;charset=UTF-8");
+                });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto options = ParseOptions(argc, argv);
+    if (!options) return 2;
+    const Configuration configuration(options->config);
+    const platform_linux::IconvCodePages codePages(configuration);
+    WebService service(*options, ReadUserFile(options->users, codePages));
+
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    httplib::Server server;
+    Serve(server, service, options->control);
+    if (!server.bind_to_port(options->host.c_str(), kPort)) {
+        std::fprintf(stderr, "service-standin: cannot listen on %s:%d\n", options->host.c_str(), kPort);
+        return 1;
+    }
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
+    });
+    std::printf("listening on http://%s:%d\n", options->host.c_str(), kPort);
+    std::fflush(stdout);
+    server.listen_after_bind();
+    // A stop that did not come from a signal leaves the waiting thread behind; end it too.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    return 0;
+}

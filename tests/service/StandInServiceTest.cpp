@@ -1,0 +1,60 @@
+// The stand-in service itself: what the demo and the registration rely on besides the login.
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "StandInFixture.h"
+
+namespace {
+
+using StandInServiceTest = StandInFixture;
+
+TEST_F(StandInServiceTest, RegistersAClipForTheLoggedInUser) {
+    StartService();
+    ASSERT_TRUE(LogInAs(u"player", u"vomicam").succeeded);
+    CServiceRequest request = m_client.NewRequest();
+    request.SetKestroUrl(u"http://127.0.0.1:4569/kestro-release/a.mp4");
+    request.SetThumbUrl(u"http://127.0.0.1:4569/kestro-thumb-release/a.jpg");
+    request.MakeSignature(kClipRegistration);
+    const ServiceReply reply =
+        m_client.Post(kClipRegistrationPath, *request.MakeBody(kClipRegistration), m_box, kPostFailedMessage);
+    EXPECT_TRUE(ReplyHasCode(reply, "0"));
+    EXPECT_EQ(m_service->Output(),
+              "registered http://127.0.0.1:4569/kestro-release/a.mp4 http://127.0.0.1:4569/kestro-thumb-release/a.jpg\n");
+}
+
+TEST_F(StandInServiceTest, RefusesWhatItCannotTrust) {
+    StartService();
+    ASSERT_TRUE(LogInAs(u"player", u"vomicam").succeeded);
+    const struct {
+        const char* name;
+        const char16_t* section;
+        const char16_t* key;
+        std::string value;
+        const char* code;
+    } cases[] = {
+        {"unknown appKey", u"Service", u"AppKey", "99999", "9002"},
+        {"unknown device", u"Service", u"Imei", "00000000-0000-0000-0000-000000000000", "9003"},
+        {"other secret", u"Service", u"Secret", "VomicamStandInSigningSecret-31", "9001"},
+    };
+    for (const auto& c : cases) {
+        const std::string kept = text::ToUtf8(profile::GetPrivateProfileStringW(
+            c.section, c.key, u"", profile::kWhole, m_installation.ConfigurationFile()));
+        SetConfiguration(c.section, c.key, c.value);
+        CServiceRequest request = m_client.NewRequest();
+        request.MakeSignature(kVersionCheck);
+        const ServiceReply reply =
+            m_client.Post(kVersionCheckPath, *request.MakeBody(kVersionCheck), m_box, kCannotConnectMessage);
+        EXPECT_TRUE(ReplyHasCode(reply, c.code)) << c.name << ": " << reply.text.value_or("");
+        SetConfiguration(c.section, c.key, kept);
+    }
+}
+
+TEST_F(StandInServiceTest, RefusesMalformedAndOversizedForms) {
+    StartService();
+    ScriptedMessageBox box;
+    const ServiceReply malformed = m_client.Post(kAutoLoginPath, "platform=pc&appKey=10023", box, kCannotConnectMessage);
+    EXPECT_TRUE(ReplyHasCode(malformed, "9000"));
+    const ServiceReply oversized =
+        m_client.Post(kAutoLoginPath, std::string(2 * 1024 * 1024, 'a'), box, kCannotConnectMessage);
+    EXPECT_EQ(oversized.status, 413u);
+}
+
+}  // namespace
