@@ -205,6 +205,12 @@ ports::MessageBoxAnswer Dialog::MessageBox(const std::u16string& text, ports::Me
     return m_boxes.Show(text, buttons, {});
 }
 
+std::uint32_t Dialog::TemplateStyleOf(int id) const {
+    for (const ControlTemplate& item : m_template.controls)
+        if (item.id == id) return item.style;
+    return 0;
+}
+
 HitArea Dialog::OnNcHitTest(QPoint) { return HitArea::Client; }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {
@@ -248,11 +254,10 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
     msg.target = widget;
     switch (event->type()) {
     case QEvent::KeyPress: {
-        // A key the focus widget ignores climbs to its parents as the same event; the hook
-        // sees it once, as the replaced message loop did.
-        if (event == m_lastKey && m_lastKeyTarget && widget->isAncestorOf(m_lastKeyTarget)) return false;
-        m_lastKey = event;
-        m_lastKeyTarget = widget;
+        // A key the focus widget ignores climbs to its parents; the hook sees it once, at the
+        // focus widget, as the replaced message loop did.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != widget && widget->isAncestorOf(focus)) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const auto down = KeyDownOf(key->key(), key->modifiers());
         if (!down) return false;

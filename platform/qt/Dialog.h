@@ -64,6 +64,8 @@ public:
     // to let the window be dragged by its surface.
     virtual HitArea OnNcHitTest(QPoint clientPoint);
     const DialogTemplate& Template() const { return m_template; }
+    // The style bits of the template's item id, 0 when there is none.
+    std::uint32_t TemplateStyleOf(int id) const;
 
 protected:
     virtual bool OnInitDialog() { return true; }
@@ -84,6 +86,8 @@ protected:
         auto* control = new T(std::forward<Args>(args)..., this);
         if constexpr (requires(const QString& text) { control->SetWindowText(text); })
             control->SetWindowText(GetDlgItemText(id));
+        if constexpr (requires(std::uint32_t style) { control->SetStyle(style); })
+            control->SetStyle(TemplateStyleOf(id));
         Adopt(id, control);
         return control;
     }
@@ -111,8 +115,6 @@ private:
     std::map<int, std::function<void()>> m_commands;
     bool m_created = false;
     std::optional<QPoint> m_dragOffset;
-    const QEvent* m_lastKey = nullptr;
-    QPointer<QWidget> m_lastKeyTarget;
 };
 
 }  // namespace qtui

@@ -8,6 +8,7 @@ namespace qtui {
 // Unlike the replaced system, what is drawn is kept and repainted, so covering the window
 // does not wipe the picture.
 class PictureSurface : public QWidget {
+    Q_OBJECT
 public:
     explicit PictureSurface(QWidget* parent = nullptr);
 
