@@ -15,6 +15,8 @@
 #include "tests/support/ScriptedMessageBox.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtSound.h"
+#include "tests/support/TempInstallation.h"
 #include "platform/qt/QtTimerHost.h"
 #include "platform/qt/VirtualKeys.h"
 
@@ -181,6 +183,20 @@ TEST(Dialog, TemplatesAreLaidOutInFixedDialogUnits) {
     EXPECT_EQ(qtui::PixelsOfDialogUnits(QSize(243, 167)), QSize(365, 271));
     EXPECT_EQ(qtui::PixelsOfDialogUnits(QSize(392, 234)), QSize(588, 380));
     EXPECT_EQ(qtui::PixelsOfDialogUnits(QRect(10, 16, 50, 14)), QRect(15, 26, 75, 23));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtSound, AMissingFilePlaysTheDefaultSoundAndAnExistingOneDoesNot) {
+    int defaults = 0;
+    qtui::QtSound sound([&] { ++defaults; });
+    sound.PlayAsync(BuildDir() / "no-such-sound.VKS");
+    EXPECT_EQ(defaults, 1);
+    sound.PlayAsync(BuildDir() / "KESTROUI/res/art/VKS/B007ADF95506BE46.VKS");
+    sound.PlayAsync(BuildDir() / "KESTROUI/res/art/VKS/B179E433BE77EB3D.VKS");
+    EXPECT_EQ(defaults, 1) << "PlayAsync returns at once, without waiting for playback";
 }
 
 }  // namespace

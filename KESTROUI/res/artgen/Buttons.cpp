@@ -36,7 +36,8 @@ Look TitleLook(const ButtonArt& art, ButtonState state) {
     case ButtonState::Hover:
         return {art.danger ? skin::DANGER : QColor(0x2e, 0x34, 0x41), {}, skin::TEXT};
     case ButtonState::Pressed:
-        return {art.danger ? skin::DANGER.darker(135) : QColor(0x0f, 0x11, 0x16), {}, idle.darker(115)};
+        return {art.danger ? skin::DANGER.darker(135) : QColor(0x0f, 0x11, 0x16), {},
+                art.danger ? QColor(0xf0, 0xd0, 0xd0) : idle.darker(115)};
     case ButtonState::Normal: break;
     }
     return {{}, {}, idle};
@@ -49,7 +50,7 @@ void Paint(QPainter& p, const ButtonArt& art, ButtonState state, const QSizeF& s
     case Face::Back: {
         const Look look = TitleLook(art, state);
         DrawPlate(p, all.adjusted(SCALE, SCALE, -SCALE, -SCALE), 5 * SCALE, look);
-        const double inset = art.face == Face::Back ? 4 * SCALE : 5 * SCALE;
+        const double inset = 4 * SCALE;
         const QRectF glyphBox = QRectF(all.center() - QPointF(size.height() / 2 - inset, size.height() / 2 - inset),
                                        QSizeF(size.height() - 2 * inset, size.height() - 2 * inset));
         DrawGlyph(p, art.glyph, glyphBox, look.glyph);

@@ -24,19 +24,19 @@ void Panel(QPainter& p, const QRectF& box) {
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }
 
-void Header(QPainter& p, int width, const QString& title) {
+void Header(QPainter& p, int width, const QString& title, int height) {
     p.setPen(QPen(skin::DIVIDER, 1));
-    p.drawLine(QPointF(12, HEADER + 0.5), QPointF(width - 12, HEADER + 0.5));
+    p.drawLine(QPointF(12, height + 0.5), QPointF(width - 12, height + 0.5));
     // A short accent under the title marks the window's name.
     if (title.isEmpty()) return;
     p.setFont(skin::Font(16, true));
     p.setPen(skin::TEXT);
-    const QRectF band(0, 0, width, HEADER);
+    const QRectF band(0, 0, width, height);
     p.drawText(band, Qt::AlignCenter, title);
     const double w = p.fontMetrics().horizontalAdvance(title);
     p.setPen(Qt::NoPen);
     p.setBrush(skin::ACCENT);
-    p.drawRoundedRect(QRectF(width / 2.0 - w / 2, HEADER - 3, w, 3), 1.5, 1.5);
+    p.drawRoundedRect(QRectF(width / 2.0 - w / 2, height - 3, w, 3), 1.5, 1.5);
 }
 
 void Glow(QPainter& p, QPointF centre, double radius, QColor colour) {
@@ -83,7 +83,7 @@ void ClipLibrary(QPainter& p, QSize) {
 
 void Guide(QPainter& p, QSize size) {
     Glow(p, QPointF(size.width() / 2.0, size.height() / 2.0), 300, skin::COOL);
-    Panel(p, QRectF(53, 30, 482, 317));
+    Panel(p, QRectF(53, 31, 482, 316));
 }
 
 void Form(QPainter& p, QSize size) {
@@ -213,7 +213,8 @@ QImage RenderBackground(const BackgroundArt& art) {
         case 249: Guide(p, art.size); break;
         default: Form(p, art.size); break;
         }
-        if (art.id != 168) Header(p, art.size.width(), art.title);
+        // The guide's picture area starts high, so its header is shallower.
+        if (art.id != 168) Header(p, art.size.width(), art.title, art.id == 249 ? 30 : HEADER);
     }
     return image.convertToFormat(QImage::Format_RGB888);
 }
