@@ -179,6 +179,14 @@ TEST(Dialog, ThePreTranslationHookSeesEachKeyOnce) {
     EXPECT_EQ(dialog.seen[1].wParam, 0x63u);
 }
 
+TEST(Dialog, DoModalRunsUntilACommandEndsIt) {
+    ScriptedMessageBox boxes;
+    ProbeDialog dialog(boxes);
+    QTimer::singleShot(0, &dialog, [&] { dialog.SendCommand(qtui::IDCANCEL); });
+    EXPECT_EQ(dialog.DoModal(), qtui::IDCANCEL);
+    EXPECT_NE(dialog.GetDlgItem(5), nullptr) << "the controls were made before the loop ran";
+}
+
 TEST(Dialog, TemplatesAreLaidOutInFixedDialogUnits) {
     EXPECT_EQ(qtui::PixelsOfDialogUnits(QSize(243, 167)), QSize(365, 271));
     EXPECT_EQ(qtui::PixelsOfDialogUnits(QSize(392, 234)), QSize(588, 380));

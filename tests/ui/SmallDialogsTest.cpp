@@ -117,6 +117,14 @@ TEST_F(GuideFixture, TheEnterButtonEndsTheGuideWithOk) {
     EXPECT_EQ(guide.result(), qtui::IDOK);
 }
 
+TEST_F(GuideFixture, EscClosesTheGuideOnAnyPage) {
+    Open();
+    Press('>');
+    QTest::keyClick(&guide, Qt::Key_Escape);
+    EXPECT_FALSE(guide.isVisible());
+    EXPECT_EQ(guide.result(), qtui::IDCANCEL);
+}
+
 struct ProgressFixture : ::testing::Test {
     ScriptedMessageBox boxes;
     FakeTimerHost timers;
