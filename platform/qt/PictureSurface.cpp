@@ -1,5 +1,6 @@
 #include "PictureSurface.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace qtui {
@@ -30,5 +31,7 @@ void PictureSurface::paintEvent(QPaintEvent*) {
     painter.setPen(QColor(0x7a, 0x7a, 0x7a));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
+
+void PictureSurface::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 }  // namespace qtui

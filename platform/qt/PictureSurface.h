@@ -20,6 +20,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A list box takes the mouse, so its area never drags the dialog.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QImage m_drawn;
