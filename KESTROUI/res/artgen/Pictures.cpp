@@ -65,13 +65,14 @@ void Wordmark(QPainter& p, QRectF box, int pixelSize) {
 }
 
 void MainWindow(QPainter& p, QSize size) {
-    Glow(p, QPointF(size.width() / 2.0, 105), 150, skin::ACCENT);
+    Glow(p, QPointF(size.width() / 2.0, 95), 150, skin::ACCENT);
     p.setPen(QPen(skin::DIVIDER, 1));
     p.drawLine(QPointF(12, HEADER + 0.5), QPointF(size.width() - 12, HEADER + 0.5));
-    Wordmark(p, QRectF(0, 70, size.width(), 50), 38);
+    Wordmark(p, QRectF(0, 60, size.width(), 50), 38);
     p.setFont(skin::Font(13));
     p.setPen(skin::TEXT_DIM);
-    p.drawText(QRectF(0, 112, size.width(), 20), Qt::AlignCenter, QStringLiteral("精彩时刻  一键留存"));
+    // The version label sits below right of the tagline.
+    p.drawText(QRectF(0, 102, size.width(), 20), Qt::AlignCenter, QStringLiteral("精彩时刻  一键留存"));
     p.setPen(QPen(skin::DIVIDER, 1));
     p.drawLine(QPointF(40, 172.5), QPointF(size.width() - 40, 172.5));
 }
