@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/qt/Dialog.h"
+
+// The connect-device placeholder: a standard dialog with OK and Cancel, both closing it.
+class CConnectPC : public qtui::Dialog {
+    Q_OBJECT
+public:
+    explicit CConnectPC(ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
+};

@@ -1,0 +1,74 @@
+#include "CDirectDlg.h"
+
+#include <QImage>
+
+#include "CRozBitmapButton.h"
+#include "platform/qt/PictureSurface.h"
+
+namespace {
+
+const QSize PICTURE_SIZE(474, 308);
+
+qtui::DialogTemplate GuideTemplate() {
+    using qtui::ControlKind;
+    return {241, {392, 234}, qtui::FrameKind::Popup, {},
+            {
+                {CDirectDlg::IDC_PICTURE, ControlKind::ListBox, {}, {38, 21, 316, 190}},
+                {CDirectDlg::IDC_PREVIOUS, ControlKind::PushButton, QStringLiteral("<"), {4, 98, 27, 37}},
+                {CDirectDlg::IDC_NEXT, ControlKind::PushButton, QStringLiteral(">"), {361, 98, 27, 37}},
+                {qtui::IDOK, ControlKind::DefPushButton, QStringLiteral("进入Vomicam"), {116, 103, 160, 27}},
+                {qtui::IDCANCEL, ControlKind::PushButton, QStringLiteral("取消"), {330, 212, 50, 14}, false},
+            }};
+}
+
+}  // namespace
+
+CDirectDlg::CDirectDlg(ports::MessageBox& boxes, ports::TimerHost* timers)
+    : CSkinnedDialog(GuideTemplate(), {249, true, false}, boxes, timers) {
+    OnCommand(IDC_PREVIOUS, [this] { OnPrevious(); });
+    OnCommand(IDC_NEXT, [this] { OnNext(); });
+}
+
+bool CDirectDlg::OnInitDialog() {
+    m_pictureArea = Attach<qtui::PictureSurface>(IDC_PICTURE);
+    m_page = 1;
+    GetDlgItem(qtui::IDOK)->hide();
+    struct Pictures { int id, normal, pressed, hover; };
+    for (const Pictures& b : {Pictures{qtui::IDOK, 248, 251, 250}, Pictures{IDC_PREVIOUS, 242, 244, 243},
+                              Pictures{IDC_NEXT, 245, 247, 246}}) {
+        auto* button = Attach<CRozBitmapButton>(b.id);
+        button->LoadBitmaps(b.normal, b.pressed, b.hover);
+        button->SizeToContent();
+    }
+    SetTimer(TIMER_SHOW_PAGE, 100);
+    return true;
+}
+
+void CDirectDlg::OnTimer(int id) {
+    if (id != TIMER_SHOW_PAGE) return;
+    KillTimer(TIMER_SHOW_PAGE);
+    if (m_page >= 1 && m_page <= LAST_PICTURE) {
+        const QImage picture(QStringLiteral("./VKS/DIRECT/%1.jpg").arg(m_page));
+        // A picture that cannot be loaded draws nothing; the area stays empty rather than
+        // showing the previous page under this page's number.
+        if (picture.isNull()) m_pictureArea->Clear();
+        else m_pictureArea->DrawStretched(picture, QRect(QPoint(0, 0), PICTURE_SIZE));
+    } else if (m_page > LAST_PICTURE) {
+        GetDlgItem(IDC_PICTURE)->hide();
+        GetDlgItem(qtui::IDOK)->show();
+    }
+}
+
+void CDirectDlg::OnPrevious() {
+    if (m_page < 2) return;
+    GetDlgItem(IDC_PICTURE)->show();
+    GetDlgItem(qtui::IDOK)->hide();
+    --m_page;
+    SetTimer(TIMER_SHOW_PAGE, 100);
+}
+
+void CDirectDlg::OnNext() {
+    if (m_page > LAST_PICTURE) return;
+    ++m_page;
+    SetTimer(TIMER_SHOW_PAGE, 100);
+}

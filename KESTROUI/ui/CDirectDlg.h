@@ -1,0 +1,32 @@
+#pragma once
+#include "CSkinnedDialog.h"
+
+class CRozBitmapButton;
+namespace qtui { class PictureSurface; }
+
+// The guide slideshow: five pictures from ./VKS/DIRECT/, then the button that enters the
+// program. Each page is drawn once, by timer 1, after a page change.
+class CDirectDlg : public CSkinnedDialog {
+    Q_OBJECT
+public:
+    static constexpr int IDC_PICTURE = 1060;
+    static constexpr int IDC_PREVIOUS = 1059;
+    static constexpr int IDC_NEXT = 1061;
+    static constexpr int TIMER_SHOW_PAGE = 1;
+    static constexpr int LAST_PICTURE = 5;
+
+    explicit CDirectDlg(ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
+
+    int Page() const { return m_page; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnTimer(int id) override;
+
+private:
+    void OnPrevious();
+    void OnNext();
+
+    int m_page = 0;
+    qtui::PictureSurface* m_pictureArea = nullptr;
+};

@@ -1,0 +1,47 @@
+#include "CProgressDlg.h"
+
+#include <QProgressBar>
+
+namespace {
+
+qtui::DialogTemplate ProgressTemplate() {
+    using qtui::ControlKind;
+    return {256, {243, 167}, qtui::FrameKind::Popup, {},
+            {
+                {0, ControlKind::Static, QStringLiteral("正在生产Vomi，请稍后..."), {30, 62, 183, 12}, true, true,
+                 qtui::SS_CENTER},
+                {CProgressDlg::IDC_PROGRESS, ControlKind::Progress, {}, {30, 80, 183, 9}},
+            }};
+}
+
+}  // namespace
+
+CProgressDlg::CProgressDlg(int remaining, ports::MessageBox& boxes, ports::TimerHost* timers)
+    : qtui::Dialog(ProgressTemplate(), boxes, timers), m_remaining(remaining) {}
+
+bool CProgressDlg::OnInitDialog() {
+    setWindowOpacity(200.0 / 255.0);
+    m_progress = Item<QProgressBar>(IDC_PROGRESS);
+    m_progress->setValue(100);
+    SetTimer(TIMER_COUNTDOWN, 12000);
+    SetTimer(TIMER_BLINK, 600);
+    return true;
+}
+
+void CProgressDlg::OnTimer(int id) {
+    if (id == TIMER_COUNTDOWN) {
+        --m_remaining;
+        if (m_remaining <= 0) {
+            KillTimer(TIMER_COUNTDOWN);
+            KillTimer(TIMER_BLINK);
+            OnOK();
+        }
+    } else if (id == TIMER_BLINK) {
+        ++m_ticks;
+        m_progress->setValue(m_ticks % 2 != 0 ? 0 : 100);
+    }
+}
+
+bool CProgressDlg::PreTranslateMessage(const qtui::Msg& msg) {
+    return msg.message == qtui::WM_KEYDOWN && (msg.wParam == 13 || msg.wParam == 27);
+}

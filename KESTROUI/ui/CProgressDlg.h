@@ -1,0 +1,28 @@
+#pragma once
+#include "platform/qt/Dialog.h"
+
+class QProgressBar;
+
+// Asks the user to wait while clips are still being made. It closes by itself after the
+// remaining count of 12-second periods (at least one) and blinks its bar meanwhile.
+class CProgressDlg : public qtui::Dialog {
+    Q_OBJECT
+public:
+    static constexpr int IDC_PROGRESS = 1043;
+    static constexpr int TIMER_COUNTDOWN = 1;
+    static constexpr int TIMER_BLINK = 2;
+
+    CProgressDlg(int remaining, ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
+
+    int Remaining() const { return m_remaining; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnTimer(int id) override;
+    bool PreTranslateMessage(const qtui::Msg& msg) override;
+
+private:
+    QProgressBar* m_progress = nullptr;
+    int m_ticks = 0;
+    int m_remaining;
+};

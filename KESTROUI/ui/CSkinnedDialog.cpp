@@ -1,0 +1,50 @@
+#include "CSkinnedDialog.h"
+
+#include <QPainter>
+
+#include "platform/qt/Bitmaps.h"
+
+CSkinnedDialog::CSkinnedDialog(qtui::DialogTemplate dialogTemplate, SkinOptions skin, ports::MessageBox& boxes,
+                               ports::TimerHost* timers)
+    : qtui::Dialog(std::move(dialogTemplate), boxes, timers), m_skin(skin) {}
+
+CSkinnedDialog::~CSkinnedDialog() = default;
+
+qtui::HitArea CSkinnedDialog::OnNcHitTest(QPoint clientPoint) {
+    const qtui::HitArea area = qtui::Dialog::OnNcHitTest(clientPoint);
+    return m_skin.dragBySurface && area == qtui::HitArea::Client ? qtui::HitArea::Caption : area;
+}
+
+void CSkinnedDialog::SetupToolTips(const std::vector<ToolText>& tools) {
+    m_toolTip = std::make_unique<qtui::ToolTipCtrl>(this);
+    for (const ToolText& tool : tools) m_toolTip->AddTool(GetDlgItem(tool.id), tool.text);
+    m_toolTip->SetDelayTimeAutomatic(500);
+    m_toolTip->SetTipTextColor(QColor(128, 100, 255));
+    m_toolTip->SetTipBkColor(Qt::white);
+    m_toolTip->Activate(true);
+}
+
+void CSkinnedDialog::MapCancel(int id) {
+    OnCommand(id, [this] { EndDialog(qtui::IDCANCEL); });
+}
+
+bool CSkinnedDialog::PreTranslateMessage(const qtui::Msg& msg) {
+    if (m_toolTip && msg.message >= qtui::WM_MOUSEMOVE && msg.message <= qtui::WM_LBUTTONUP)
+        m_toolTip->RelayEvent(msg);
+    return false;
+}
+
+qtui::ControlColours CSkinnedDialog::OnCtlColor(qtui::ControlKind kind) {
+    if (m_skin.transparentGreyLabels && kind == qtui::ControlKind::Static)
+        return {true, QColor(0x82, 0x82, 0x82)};
+    return qtui::Dialog::OnCtlColor(kind);
+}
+
+void CSkinnedDialog::paintEvent(QPaintEvent*) {
+    // Loaded for every paint and stretched over the whole client area, whatever its own size.
+    const QPixmap picture = qtui::LoadBitmapResource(m_skin.background);
+    if (picture.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), picture, picture.rect());
+}

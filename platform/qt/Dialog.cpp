@@ -1,0 +1,291 @@
+#include "Dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
+
+#include <exception>
+
+#include "QtMessageBox.h"
+#include "QtTimerHost.h"
+#include "VirtualKeys.h"
+
+namespace qtui {
+
+namespace {
+
+// The text face of every dialog: the template's "MS Shell Dlg" 8 does not exist here, so a
+// CJK face of the same pixel height stands in.
+QFont DialogFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("sans-serif")});
+    font.setPixelSize(12);
+    return font;
+}
+
+std::int64_t PackPoint(QPoint point) {
+    return static_cast<std::int64_t>((static_cast<std::uint32_t>(point.y() & 0xFFFF) << 16) |
+                                     static_cast<std::uint32_t>(point.x() & 0xFFFF));
+}
+
+std::u16string ErrorTextOf(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        const QString what = QString::fromUtf8(error.what());
+        if (!what.isEmpty()) return what.toStdU16String();
+    } catch (...) {
+    }
+    return u"发生了未知错误。";
+}
+
+}  // namespace
+
+Dialog::Dialog(DialogTemplate dialogTemplate, ports::MessageBox& boxes, ports::TimerHost* timers)
+    : QDialog(nullptr), m_template(std::move(dialogTemplate)), m_boxes(boxes), m_timers(timers) {
+    if (!m_timers) {
+        m_ownTimers = std::make_unique<QtTimerHost>([this](int id) { DispatchTimer(id); });
+        m_timers = m_ownTimers.get();
+    }
+    Qt::WindowFlags flags = Qt::Dialog;
+    if (m_template.frame == FrameKind::Popup) flags |= Qt::FramelessWindowHint;
+    setWindowFlags(flags);
+    setWindowTitle(m_template.caption.isEmpty() ? PROGRAM_CAPTION : m_template.caption);
+    setFont(DialogFont());
+    setFixedSize(PixelsOfDialogUnits(m_template.units));
+    qApp->installEventFilter(this);
+}
+
+Dialog::~Dialog() { qApp->removeEventFilter(this); }
+
+void Dialog::Create() {
+    if (m_created) return;
+    m_created = true;
+    CreateControls();
+    Guarded([this] { OnInitDialog(); });
+}
+
+int Dialog::DoModal() {
+    Create();
+    if (!result() && isHidden()) return exec();
+    return result();
+}
+
+void Dialog::EndDialog(int result) {
+    m_dragOffset.reset();
+    done(result);
+}
+
+void Dialog::CreateControls() {
+    for (const ControlTemplate& item : m_template.controls) {
+        QWidget* control = CreateControl(item);
+        control->setGeometry(PixelsOfDialogUnits(item.units));
+        control->setVisible(item.visible);
+        control->setEnabled(item.enabled);
+        m_controls[item.id] = control;
+        ConnectCommand(item.id, control);
+    }
+}
+
+QWidget* Dialog::CreateControl(const ControlTemplate& item) {
+    switch (item.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+        auto* button = new QPushButton(item.text, this);
+        button->setAutoDefault(false);
+        return button;
+    }
+    case ControlKind::CheckBox: return new QCheckBox(item.text, this);
+    case ControlKind::RadioButton: return new QRadioButton(item.text, this);
+    case ControlKind::Edit: return new QLineEdit(item.text, this);
+    case ControlKind::ListBox: return new QListWidget(this);
+    case ControlKind::Progress: {
+        auto* bar = new QProgressBar(this);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    case ControlKind::Static: break;
+    }
+    auto* label = new QLabel(item.text, this);
+    const std::uint32_t align = item.style & 0x3;
+    label->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+                        ((item.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+    label->setWordWrap(!(item.style & (SS_CENTERIMAGE | 0x4 | 0x8)));
+    const ControlColours colours = OnCtlColor(ControlKind::Static);
+    label->setAutoFillBackground(!colours.transparent);
+    if (colours.text) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, *colours.text);
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+void Dialog::Adopt(int id, QWidget* control) {
+    QWidget* previous = GetDlgItem(id);
+    if (previous) {
+        control->setGeometry(previous->geometry());
+        control->setVisible(!previous->isHidden());
+        control->setEnabled(previous->isEnabled());
+        control->stackUnder(previous);
+        delete previous;
+    }
+    m_controls[id] = control;
+    ConnectCommand(id, control);
+}
+
+void Dialog::ConnectCommand(int id, QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        connect(button, &QAbstractButton::clicked, this, [this, id] { SendCommand(id); });
+}
+
+QWidget* Dialog::GetDlgItem(int id) const {
+    auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second.data();
+}
+
+void Dialog::SetDlgItemText(int id, const QString& text) {
+    QWidget* control = GetDlgItem(id);
+    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
+    else if (control) control->setWindowTitle(text);
+}
+
+QString Dialog::GetDlgItemText(int id) const {
+    QWidget* control = GetDlgItem(id);
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    return control ? control->windowTitle() : QString();
+}
+
+void Dialog::SetTimer(int id, std::int64_t periodMs) { m_timers->SetTimer(id, periodMs); }
+
+void Dialog::KillTimer(int id) { m_timers->KillTimer(id); }
+
+void Dialog::DispatchTimer(int id) {
+    Guarded([this, id] { OnTimer(id); });
+}
+
+void Dialog::OnCommand(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
+
+void Dialog::SendCommand(int id) {
+    Guarded([this, id] {
+        auto it = m_commands.find(id);
+        if (it != m_commands.end()) it->second();
+        else if (id == IDOK) OnOK();
+        else if (id == IDCANCEL) OnCancel();
+    });
+}
+
+void Dialog::Guarded(const std::function<void()>& work) {
+    // The replaced framework reported an exception that reached a command's boundary in a
+    // box and carried on; so do we, and nowhere else.
+    try {
+        work();
+    } catch (...) {
+        m_boxes.Show(ErrorTextOf(std::current_exception()), ports::MessageBoxButtons::Ok, {});
+    }
+}
+
+ports::MessageBoxAnswer Dialog::MessageBox(const std::u16string& text, ports::MessageBoxButtons buttons) {
+    return m_boxes.Show(text, buttons, {});
+}
+
+std::uint32_t Dialog::TemplateStyleOf(int id) const {
+    for (const ControlTemplate& item : m_template.controls)
+        if (item.id == id) return item.style;
+    return 0;
+}
+
+HitArea Dialog::OnNcHitTest(QPoint) { return HitArea::Client; }
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        for (const auto& [id, control] : m_controls)
+            if (focused && control == focused) return SendCommand(id);
+        return SendCommand(IDOK);
+    }
+    case Qt::Key_Escape: return SendCommand(IDCANCEL);
+    default: event->ignore();
+    }
+}
+
+void Dialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || OnNcHitTest(event->position().toPoint()) != HitArea::Caption) {
+        QDialog::mousePressEvent(event);
+        return;
+    }
+    // The window system moves the window where it can; elsewhere we move it ourselves.
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void Dialog::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragOffset && (event->buttons() & Qt::LeftButton)) move(event->globalPosition().toPoint() - *m_dragOffset);
+    else QDialog::mouseMoveEvent(event);
+}
+
+void Dialog::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragOffset.reset();
+    QDialog::mouseReleaseEvent(event);
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !widget->isWidgetType() || widget->window() != this) return false;
+    Msg msg;
+    msg.target = widget;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // A key the focus widget ignores climbs to its parents; the hook sees it once, at the
+        // focus widget, as the replaced message loop did.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != widget && widget->isAncestorOf(focus)) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto down = KeyDownOf(key->key(), key->modifiers());
+        if (!down) return false;
+        msg.message = down->message;
+        msg.wParam = down->virtualKey;
+        break;
+    }
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() != QEvent::MouseMove && mouse->button() != Qt::LeftButton) return false;
+        // Only the first receiver, the deepest control under the mouse; parents that get the
+        // event passed on do not see it again.
+        const QPoint point = mouse->position().toPoint();
+        QWidget* under = childAt(widget == this ? point : widget->mapTo(this, point));
+        if (widget != (under ? under : this)) return false;
+        msg.message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE
+                      : event->type() == QEvent::MouseButtonPress ? WM_LBUTTONDOWN
+                                                                  : WM_LBUTTONUP;
+        msg.lParam = PackPoint(mouse->position().toPoint());
+        break;
+    }
+    default: return false;
+    }
+    bool swallowed = false;
+    Guarded([&] { swallowed = PreTranslateMessage(msg); });
+    return swallowed;
+}
+
+}  // namespace qtui

@@ -1,0 +1,30 @@
+#pragma once
+#include <QImage>
+#include <QWidget>
+
+namespace qtui {
+
+// A list box used only as a drawing surface: white, framed, showing what was drawn last.
+// Unlike the replaced system, what is drawn is kept and repainted, so covering the window
+// does not wipe the picture.
+class PictureSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureSurface(QWidget* parent = nullptr);
+
+    // Draws picture stretched from its full size into target (surface coordinates),
+    // replacing what was drawn before.
+    void DrawStretched(const QImage& picture, const QRect& target);
+    void Clear();
+    const QImage& Drawn() const { return m_drawn; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // A list box takes the mouse, so its area never drags the dialog.
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QImage m_drawn;
+};
+
+}  // namespace qtui

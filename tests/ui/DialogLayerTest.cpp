@@ -1,0 +1,210 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/FakeTimerHost.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtSound.h"
+#include "tests/support/TempInstallation.h"
+#include "platform/qt/QtTimerHost.h"
+#include "platform/qt/VirtualKeys.h"
+
+namespace {
+
+using qtui::KeyDownOf;
+using qtui::WM_KEYDOWN;
+using qtui::WM_SYSKEYDOWN;
+
+struct KeyCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    unsigned message;
+    unsigned virtualKey;
+};
+
+TEST(VirtualKeys, QtKeysBecomeTheReplacedSystemsCodes) {
+    const KeyCase cases[] = {
+        {"letter", Qt::Key_A, Qt::NoModifier, WM_KEYDOWN, 0x41},
+        {"digit row", Qt::Key_7, Qt::NoModifier, WM_KEYDOWN, 0x37},
+        {"keypad digit is its own key", Qt::Key_7, Qt::KeypadModifier, WM_KEYDOWN, 0x67},
+        {"keypad zero", Qt::Key_0, Qt::KeypadModifier, WM_KEYDOWN, 0x60},
+        {"keypad plus", Qt::Key_Plus, Qt::KeypadModifier, WM_KEYDOWN, 0x6B},
+        {"keypad enter is Enter", Qt::Key_Enter, Qt::KeypadModifier, WM_KEYDOWN, 0x0D},
+        {"keypad without num lock keeps navigation", Qt::Key_Home, Qt::KeypadModifier, WM_KEYDOWN, 0x24},
+        {"shifted digit is the digit key", Qt::Key_Exclam, Qt::ShiftModifier, WM_KEYDOWN, 0x31},
+        {"F1", Qt::Key_F1, Qt::NoModifier, WM_KEYDOWN, 0x70},
+        {"F10 is a system key", Qt::Key_F10, Qt::NoModifier, WM_SYSKEYDOWN, 0x79},
+        {"F12", Qt::Key_F12, Qt::NoModifier, WM_KEYDOWN, 0x7B},
+        {"Alt combination is a system key", Qt::Key_F, Qt::AltModifier, WM_SYSKEYDOWN, 0x46},
+        {"Alt alone is a system key", Qt::Key_Alt, Qt::AltModifier, WM_SYSKEYDOWN, 0x12},
+        {"Control+Alt is AltGr, an ordinary key", Qt::Key_Q, Qt::AltModifier | Qt::ControlModifier, WM_KEYDOWN, 0x51},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, WM_KEYDOWN, 0x0D},
+        {"Esc", Qt::Key_Escape, Qt::NoModifier, WM_KEYDOWN, 0x1B},
+        {"semicolon", Qt::Key_Semicolon, Qt::NoModifier, WM_KEYDOWN, 0xBA},
+        {"grave accent", Qt::Key_QuoteLeft, Qt::NoModifier, WM_KEYDOWN, 0xC0},
+    };
+    for (const KeyCase& c : cases) {
+        const auto down = KeyDownOf(c.key, c.modifiers);
+        ASSERT_TRUE(down.has_value()) << c.name;
+        EXPECT_EQ(down->message, c.message) << c.name;
+        EXPECT_EQ(down->virtualKey, c.virtualKey) << c.name;
+    }
+    EXPECT_FALSE(KeyDownOf(Qt::Key_unknown, Qt::NoModifier).has_value());
+}
+
+TEST(QtTimerHost, AppliesTheReplacedSystemsPeriodRules) {
+    qtui::QtTimerHost timers([](int) {});
+    const struct { std::int64_t asked, effective; } cases[] = {
+        {500, 500}, {9, 10}, {0, 10}, {-1, 2147483647}, {5000000000, 2147483647}};
+    for (const auto& c : cases) {
+        timers.SetTimer(7, c.asked);
+        EXPECT_EQ(timers.PeriodOf(7), c.effective) << c.asked;
+    }
+    timers.KillTimer(7);
+    EXPECT_EQ(timers.PeriodOf(7), -1);
+    timers.SetTimer(7, 100);
+    EXPECT_EQ(timers.PeriodOf(7), 100) << "a killed timer can be started again";
+}
+
+// Closes the next message box the GUI thread shows with the given button, noting what it showed.
+struct BoxCloser {
+    QString title, text;
+    QTimer poll;
+    explicit BoxCloser(QMessageBox::StandardButton answer) {
+        QObject::connect(&poll, &QTimer::timeout, [this, answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                box->button(answer)->click();
+            }
+        });
+        poll.start(5);
+    }
+};
+
+TEST(QtMessageBox, ShowsOnTheGuiThreadWithTheProgramsName) {
+    qtui::QtMessageBox boxes;
+    BoxCloser closer(QMessageBox::Cancel);
+    const auto answer = boxes.Show(u"保存失败", ports::MessageBoxButtons::OkCancel, {});
+    EXPECT_EQ(answer, ports::MessageBoxAnswer::Cancel);
+    EXPECT_EQ(closer.title, QStringLiteral("Vomicam"));
+    EXPECT_EQ(closer.text, QStringLiteral("保存失败"));
+}
+
+TEST(QtMessageBox, AWorkersBoxIsCarriedToTheGuiThreadAndBlocksTheWorker) {
+    qtui::QtMessageBox boxes;
+    BoxCloser closer(QMessageBox::No);
+    std::atomic<bool> done{false};
+    ports::MessageBoxAnswer answer = ports::MessageBoxAnswer::Ok;
+    std::thread worker([&] {
+        answer = boxes.Show(u"上传失败", ports::MessageBoxButtons::YesNo, u"上传");
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    worker.join();
+    EXPECT_EQ(answer, ports::MessageBoxAnswer::No);
+    EXPECT_EQ(closer.title, QStringLiteral("上传"));
+    EXPECT_EQ(closer.text, QStringLiteral("上传失败"));
+}
+
+class ProbeDialog : public qtui::Dialog {
+public:
+    explicit ProbeDialog(ports::MessageBox& boxes)
+        : qtui::Dialog({900, {200, 100}, qtui::FrameKind::Popup, {},
+                        {{5, qtui::ControlKind::PushButton, QStringLiteral("失败"), {10, 10, 50, 14}},
+                         {6, qtui::ControlKind::Edit, {}, {10, 30, 80, 12}}}},
+                       boxes) {
+        OnCommand(5, [] { throw std::runtime_error("磁盘已满"); });
+    }
+    std::vector<qtui::Msg> seen;
+
+protected:
+    bool PreTranslateMessage(const qtui::Msg& msg) override {
+        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) seen.push_back(msg);
+        return false;
+    }
+};
+
+TEST(Dialog, AFailureReachingACommandIsShownInTheErrorBoxAndTheDialogStays) {
+    ScriptedMessageBox boxes;
+    ProbeDialog dialog(boxes);
+    dialog.Create();
+    dialog.show();
+    QTest::mouseClick(dialog.GetDlgItem(5), Qt::LeftButton);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, u"磁盘已满");
+    EXPECT_TRUE(boxes.Boxes()[0].caption.empty()) << "the program's name is the caption";
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(Dialog, EnterIsCommandOneAndEscCommandTwo) {
+    ScriptedMessageBox boxes;
+    const struct { int key; int result; } cases[] = {{Qt::Key_Return, qtui::IDOK}, {Qt::Key_Escape, qtui::IDCANCEL}};
+    for (const auto& c : cases) {
+        ProbeDialog dialog(boxes);
+        dialog.Create();
+        dialog.show();
+        QTest::keyClick(&dialog, static_cast<Qt::Key>(c.key));
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), c.result);
+    }
+}
+
+TEST(Dialog, ThePreTranslationHookSeesEachKeyOnce) {
+    ScriptedMessageBox boxes;
+    ProbeDialog dialog(boxes);
+    dialog.Create();
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWidget* button = dialog.GetDlgItem(5);
+    button->setFocus();
+    // The button ignores these keys, so they climb to the dialog; the hook sees each once.
+    QTest::keyClick(button, Qt::Key_F5);
+    QTest::keyClick(button, Qt::Key_3, Qt::KeypadModifier);
+    ASSERT_EQ(dialog.seen.size(), 2u);
+    EXPECT_EQ(dialog.seen[0].wParam, 0x74u);
+    EXPECT_EQ(dialog.seen[1].wParam, 0x63u);
+}
+
+TEST(Dialog, DoModalRunsUntilACommandEndsIt) {
+    ScriptedMessageBox boxes;
+    ProbeDialog dialog(boxes);
+    QTimer::singleShot(0, &dialog, [&] { dialog.SendCommand(qtui::IDCANCEL); });
+    EXPECT_EQ(dialog.DoModal(), qtui::IDCANCEL);
+    EXPECT_NE(dialog.GetDlgItem(5), nullptr) << "the controls were made before the loop ran";
+}
+
+TEST(Dialog, TemplatesAreLaidOutInFixedDialogUnits) {
+    EXPECT_EQ(qtui::PixelsOfDialogUnits(QSize(243, 167)), QSize(365, 271));
+    EXPECT_EQ(qtui::PixelsOfDialogUnits(QSize(392, 234)), QSize(588, 380));
+    EXPECT_EQ(qtui::PixelsOfDialogUnits(QRect(10, 16, 50, 14)), QRect(15, 26, 75, 23));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtSound, AMissingFilePlaysTheDefaultSoundAndAnExistingOneDoesNot) {
+    int defaults = 0;
+    qtui::QtSound sound([&] { ++defaults; });
+    sound.PlayAsync(BuildDir() / "no-such-sound.VKS");
+    EXPECT_EQ(defaults, 1);
+    sound.PlayAsync(BuildDir() / "KESTROUI/res/art/VKS/B007ADF95506BE46.VKS");
+    sound.PlayAsync(BuildDir() / "KESTROUI/res/art/VKS/B179E433BE77EB3D.VKS");
+    EXPECT_EQ(defaults, 1) << "PlayAsync returns at once, without waiting for playback";
+}
+
+}  // namespace
