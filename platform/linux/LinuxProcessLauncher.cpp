@@ -1,11 +1,12 @@
 #include "LinuxProcessLauncher.h"
 
+#include "Pidfd.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
-#include <sys/pidfd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -18,8 +19,6 @@ extern char** environ;
 
 namespace platform_linux {
 namespace {
-
-constexpr idtype_t kByPidfd = static_cast<idtype_t>(3);  // P_PIDFD
 
 class LinuxChildProcess : public ports::ChildProcess {
 public:
@@ -37,7 +36,7 @@ public:
             return false;
         }
         // Through the pidfd, so a number the system has handed on can never be hit.
-        if (::pidfd_send_signal(m_pidfd, SIGKILL, nullptr, 0) != 0) return false;
+        if (!PidfdSignal(m_pidfd, SIGKILL)) return false;
         Reap();
         return true;
     }
@@ -48,9 +47,7 @@ private:
         return ::poll(&wait, 1, 0) > 0;
     }
     void Reap() {
-        siginfo_t info{};
-        while (::waitid(kByPidfd, static_cast<id_t>(m_pidfd), &info, WEXITED) != 0 && errno == EINTR) {
-        }
+        PidfdReap(m_pidfd);
         m_reaped = true;
     }
 
@@ -137,13 +134,12 @@ std::unique_ptr<ports::ChildProcess> LinuxProcessLauncher::StartHidden(const std
     posix_spawnattr_destroy(&attributes);
     if (failed) return nullptr;
     // Safe against reuse: the child is ours and unreaped, so its number is still its own.
-    const int pidfd = ::pidfd_open(pid, 0);
+    const int pidfd = PidfdOpen(pid);
     if (pidfd < 0) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         return nullptr;
     }
-    ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
     return std::make_unique<LinuxChildProcess>(pid, pidfd);
 }
 
