@@ -9,6 +9,7 @@
 #include "Recorder.h"
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
+#include "XKeyPress.h"
 #include "platform/profile/Utf16.h"
 
 extern char** environ;
@@ -55,11 +56,17 @@ TEST_F(RecorderStandIn, RecordsIntoTheSavePathWrittenAfterItStartedAndReportsThe
 }
 
 TEST_F(RecorderStandIn, TheRecordingIsACompleteVideoAtTheProfileSize) {
+    WriteProfile(u"Publish", u"StartStreamHotkey", u"112");  // F1
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
     const auto file = RecordOnce(saveFolder);
     const auto facts = Probe(file);
+
+    // The start hotkey, pressed on the display whatever window has the focus.
+    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));  // the keysym of F1
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+
     EXPECT_EQ(facts.width, 160);
     EXPECT_EQ(facts.height, 120);
     EXPECT_GT(facts.seconds, 0.5) << "the file was completed, its index written";
@@ -109,7 +116,7 @@ TEST_F(RecorderStandIn, KillingTheRecorderEndsItsCaptureWhichStillCompletesTheFi
     EXPECT_GT(facts.seconds, 0);
 }
 
-TEST_F(RecorderStandIn, RecordsTheX11ScreenWhenADisplayIsThere) {
+TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere) {
     if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
@@ -131,11 +138,17 @@ TEST_F(RecorderStandIn, RecordsTheX11ScreenWhenADisplayIsThere) {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     setenv("DISPLAY", (":" + number).c_str(), 1);
 
+    WriteProfile(u"Publish", u"StartStreamHotkey", u"112");  // F1
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
     const auto file = RecordOnce(saveFolder);
     const auto facts = Probe(file);
+
+    // The start hotkey, pressed on the display whatever window has the focus.
+    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));  // the keysym of F1
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+
     EXPECT_EQ(facts.width, 160);
     EXPECT_EQ(facts.height, 120);
     EXPECT_GT(facts.seconds, 0.5);
