@@ -159,6 +159,14 @@ TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere)
     // The start hotkey, pressed on the display whatever window has the focus.
     ASSERT_TRUE(PressKeyOnDisplay(0xffbe));  // the keysym of F1
     EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+    // A new hotkey takes effect with the settings notice; the old one is let go.
+    WriteProfile(u"Publish", u"StartStreamHotkey", u"113");  // F2
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_SETTINGS_CHANGED), 0);
+    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));
+    ASSERT_TRUE(PressKeyOnDisplay(0xffbf));  // F2
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 2; }));
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(Count(WM_RECORDER_MARK), 2);
 
     EXPECT_EQ(facts.width, 160);
     EXPECT_EQ(facts.height, 120);
