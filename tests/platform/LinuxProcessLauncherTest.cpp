@@ -1,5 +1,6 @@
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,22 @@ TEST(LinuxProcessLauncher, BoundedLaunchesNeverRunMoreThanTheirSlots) {
         }
         EXPECT_EQ(most, std::min(c.slots, c.launches)) << c.slots << " slots";
     }
+}
+
+TEST(LinuxProcessLauncher, TheBoundHoldsAfterTheLaunchingProgramHasEnded) {
+    TempInstallation install;
+    WriteScript("work", "echo s >> log; sleep 0.2; echo e >> log");
+    const pid_t program = ::fork();
+    if (program == 0) {
+        LinuxProcessLauncher launcher(install.RuntimeFolder() / "extraction", 1);
+        for (int i = 0; i < 3; ++i) launcher.LaunchDetached({"./work"});
+        ::_exit(0);
+    }
+    int status = -1;
+    ::waitpid(program, &status, 0);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(WaitFor([] { return Read("log").size() == 12; })) << "every launch still runs";
+    EXPECT_EQ(Read("log"), "s\ne\ns\ne\ns\ne\n");
 }
 
 TEST(LinuxProcessLauncher, ShellOpenTakesOnlyExistingFilesAndWebAddresses) {
