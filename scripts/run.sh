@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job on the stand-ins: installs what is needed, builds, lays out the installation
-# folder, runs the program there headless against a demo home, shows what it did, and stops
-# everything it started.
+# folder, starts the stand-ins around the program, runs the program there headless against a
+# demo home, shows what it did, and stops everything it started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -11,13 +11,13 @@ top=$(pwd)
 install_dir=$top/build/vomicam
 demo=$top/build/demo
 rm -rf "$demo"
-mkdir -p "$demo/drive" "$demo/data" "$demo/run"
+mkdir -p "$demo/drive" "$demo/data" "$demo/run" "$demo/plugin-data"
 chmod 700 "$demo/run"
 cmake --install build --prefix "$install_dir" >/dev/null
 echo "Installed Vomicam into build/vomicam"
 
 export VOMICAM_SYSTEM_DRIVE=$demo/drive VOMICAM_DATA_DIR=$demo/data VOMICAM_RUNTIME_DIR=$demo/run
-export QT_QPA_PLATFORM=offscreen
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$demo/run
 
 pids=()
 cleanup() {
@@ -26,9 +26,36 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits until a started program prints the line that says it is ready.
+wait_for() {
+  local log=$1 line=$2
+  for _ in $(seq 100); do
+    grep -q "$line" "$log" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "gave up waiting for '$line' in $log" >&2
+  return 1
+}
+
 cd "$install_dir"
+
+./service-standin >"$demo/service.log" 2>&1 &
+pids+=($!)
+wait_for "$demo/service.log" "listening on"
+echo "Web service stand-in: $(head -1 "$demo/service.log") (demo account player / vomicam)"
+
+./LoLGame 60 2>"$demo/game.log" &
+pids+=($!)
+wait_for "$demo/game.log" "ready"
+echo "Game stand-in: a window 'League of Legends (TM) Client' is open"
+
 ./KESTROUI
 echo "Ran KESTROUI from build/vomicam (system drive: build/demo/drive)"
 echo "Recorder profile build/vomicam/profiles/kestro.ini now holds:"
 grep -E '^(\[Video\]|\[Publish\]|BaseWidth|BaseHeight|DisableAero|SavePath)' profiles/kestro.ini | sed 's/^/  /'
 ls -d "$demo/drive/kestroTemp" >/dev/null && echo "Save folder build/demo/drive/kestroTemp exists"
+
+echo "The recorder's per-scene volume plug-in, on a scripted session:"
+./pluginhost --data "$demo/plugin-data" "$top/tests/plugin/data/session.script" | tail -n 12 | sed 's/^/  /'
+
+echo "Stopping the stand-ins"
