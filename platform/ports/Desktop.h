@@ -10,20 +10,22 @@ using WindowId = std::uint64_t;
 
 // Top-level windows of this desktop and the numbered messages between them.
 // Messages to our own windows are handled on the owner's thread; the handler's result is
-// the sender's answer.
+// the sender's answer. Every call is made on the owner's thread.
 class Desktop {
 public:
     using Handler = std::function<std::int64_t(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam)>;
 
     virtual ~Desktop() = default;
+    // Nothing when the window cannot be made (an unsafe runtime folder, no resources).
     virtual std::optional<WindowId> RegisterWindow(const std::u16string& className, const std::u16string& title,
                                                    Handler handler) = 0;
     virtual void SetTitle(WindowId window, const std::u16string& title) = 0;
     virtual void UnregisterWindow(WindowId window) = 0;
-    // Empty class or title matches any.
+    // Empty class or title matches any; with several matches, the earliest registered wins.
     virtual std::optional<WindowId> FindWindow(const std::u16string& className, const std::u16string& title) = 0;
-    // Waits for the handler's result; a vanished window answers nothing. While waiting only
-    // messages to our own windows are served.
+    // Waits for the handler's result, without a time-out; a vanished window (or one whose owner
+    // dies while we wait) answers nothing. While waiting only messages to our own windows are
+    // served. A message to one of our own windows calls its handler directly.
     virtual std::optional<std::int64_t> SendMessage(WindowId window, std::uint32_t message, std::uint64_t wParam,
                                                     std::uint64_t lParam) = 0;
     // For the owner's event loop: a descriptor that becomes readable when messages arrived,

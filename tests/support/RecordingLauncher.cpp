@@ -1,0 +1,38 @@
+#include "RecordingLauncher.h"
+
+namespace {
+
+class RecordedChild : public ports::ChildProcess {
+public:
+    RecordedChild(RecordingLauncher& launcher, std::uint32_t id) : m_launcher(launcher), m_id(id) {}
+    std::uint32_t Id() const override { return m_id; }
+    bool Terminate() override {
+        if (m_ended || !m_launcher.childAlive) return false;
+        m_ended = true;
+        m_launcher.terminated.push_back(m_id);
+        return true;
+    }
+
+private:
+    RecordingLauncher& m_launcher;
+    std::uint32_t m_id;
+    bool m_ended = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ports::ChildProcess> RecordingLauncher::StartHidden(const std::filesystem::path& program) {
+    started.push_back(program);
+    if (!startSucceeds) return nullptr;
+    return std::make_unique<RecordedChild>(*this, nextId++);
+}
+
+bool RecordingLauncher::LaunchDetached(const std::vector<std::string>& argv) {
+    launched.push_back(argv);
+    return launchSucceeds;
+}
+
+bool RecordingLauncher::ShellOpen(const std::string& target) {
+    opened.push_back(target);
+    return openSucceeds;
+}
