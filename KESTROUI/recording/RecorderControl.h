@@ -26,7 +26,8 @@ public:
     // the termination.
     void OnClose();
 
-    bool HasRecorder() const { return m_recorder != nullptr; }
+    // m_recorderPid: the number of the recorder this run started, 0 when none.
+    std::uint32_t RecorderPid() const { return m_recorder ? m_recorder->Id() : 0; }
 
 private:
     ports::ProcessLauncher& m_launcher;
