@@ -49,11 +49,14 @@ std::vector<ports::FileEntry> LinuxFileSystem::List(const std::filesystem::path&
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const auto name = it->path().filename().string();
         if (!MatchesPattern(name, pattern)) continue;
+        // An entry that vanishes meanwhile must not end the listing: its own error code.
+        std::error_code entryError;
         ports::FileEntry entry;
         entry.path = it->path();
-        entry.isLink = it->is_symlink(error);
-        entry.isFolder = !entry.isLink && it->is_directory(error);
-        entry.size = (!entry.isLink && !entry.isFolder) ? it->file_size(error) : 0;
+        entry.isLink = it->is_symlink(entryError);
+        entry.isFolder = !entry.isLink && it->is_directory(entryError);
+        entry.size = (!entry.isLink && !entry.isFolder) ? it->file_size(entryError) : 0;
+        if (entryError) entry.size = 0;
         entry.created = CreationTime(entry.path);
         entries.push_back(std::move(entry));
     }

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "CaptureProcess.h"
+#include "platform/linux/PollLoop.h"
+#include "platform/ports/Desktop.h"
+
+namespace recorder {
+
+// The recording stamp of a moment: month, day, hour, minute, second as the five fields, so
+// the digits fit a signed 32-bit number.
+std::int32_t StampDigitsOf(const std::tm& local);
+std::string StampTextOf(std::int32_t digits);
+
+// The recorder's window and its one recording at a time. Notices to the main window are sent
+// from the loop after the message that caused them has been answered, never from inside a
+// handler, so the main window is not re-entered while its own send waits.
+class Recorder {
+public:
+    Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std::string display);
+    ~Recorder();
+
+    // False when the window cannot be made.
+    bool Open();
+    // As if the start hotkey had been pressed.
+    void PressHotkey();
+    // Completes a running recording (its notice still goes out), then ends the loop.
+    void Shutdown();
+
+private:
+    std::int64_t Handle(std::uint32_t message);
+    void Start();
+    void Stop();
+    void OnCaptureEnded();
+    void Notify(std::uint32_t message, std::uint64_t wParam);
+
+    ports::Desktop& m_desktop;
+    platform_linux::PollLoop& m_loop;
+    std::string m_display;
+    ports::WindowId m_window = 0;
+    std::unique_ptr<CaptureProcess> m_capture;
+    std::int32_t m_stamp = 0;
+    bool m_stopping = false;
+    bool m_quitWhenIdle = false;
+    std::uint64_t m_killTimer = 0;
+};
+
+}  // namespace recorder

@@ -1,0 +1,21 @@
+#pragma once
+#include <filesystem>
+
+// What the recorder takes from the shared recorder profile, read afresh at each use.
+namespace recorder {
+
+struct RecorderProfile {
+    std::filesystem::path saveFolder;
+    int width = 0;  // even, at least 16
+    int height = 0;
+    int framesPerSecond = 30;
+    int startHotkey = 49;  // a virtual-key code
+};
+
+// Reads "./profiles/kestro.ini" (and, for the default save path, "./vomicam.ini").
+RecorderProfile ReadRecorderProfile();
+
+// The folder of a SavePath value: the value less its last component ("." when none is left).
+std::filesystem::path SaveFolderOf(const std::filesystem::path& savePath);
+
+}  // namespace recorder

@@ -1,0 +1,64 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ports/Desktop.h"
+
+namespace platform_linux {
+
+// Windows and messages over Unix-domain sockets in the user's runtime folder
+// (docs/desktop-protocol.md). A window lives while its owner holds the lock on its lock file,
+// which the kernel drops when the owner dies; every descriptor is close-on-exec, so no child
+// keeps a dead window looking alive. Only peers of the same user are answered.
+// Owner's thread only.
+class LinuxDesktop : public ports::Desktop {
+public:
+    // Makes the runtime folder (mode 0700) when missing. Nothing when it cannot, or when it is
+    // not a folder of this user.
+    static std::unique_ptr<LinuxDesktop> Open(const std::filesystem::path& runtimeFolder);
+    ~LinuxDesktop() override;
+    LinuxDesktop(const LinuxDesktop&) = delete;
+    LinuxDesktop& operator=(const LinuxDesktop&) = delete;
+
+    std::optional<ports::WindowId> RegisterWindow(const std::u16string& className, const std::u16string& title,
+                                                  Handler handler) override;
+    void SetTitle(ports::WindowId window, const std::u16string& title) override;
+    void UnregisterWindow(ports::WindowId window) override;
+    std::optional<ports::WindowId> FindWindow(const std::u16string& className, const std::u16string& title) override;
+    std::optional<std::int64_t> SendMessage(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
+                                            std::uint64_t lParam) override;
+    int WaitDescriptor() const override { return m_epoll; }
+    void DispatchPending() override;
+
+private:
+    struct OwnWindow {
+        std::string className;
+        std::string title;
+        std::uint64_t order;
+        Handler handler;
+        int lockFd;
+        int listenFd;
+    };
+    struct Connection {
+        ports::WindowId window;
+        std::vector<std::uint8_t> received;
+    };
+
+    LinuxDesktop(int folder, int epoll);
+    std::string PathOf(ports::WindowId window, const char* suffix) const;
+    bool WriteRecord(ports::WindowId window, const OwnWindow& own);
+    bool IsAlive(ports::WindowId window) const;
+    void RemoveFiles(ports::WindowId window);
+    void Accept(int listenFd, ports::WindowId window);
+    void Receive(int fd);
+
+    int m_folder;
+    int m_epoll;
+    std::map<ports::WindowId, OwnWindow> m_windows;
+    std::map<int, ports::WindowId> m_listeners;
+    std::map<int, Connection> m_connections;
+};
+
+}  // namespace platform_linux
