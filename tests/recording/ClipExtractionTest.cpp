@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "tests/support/FakeClock.h"
 #include "KESTROUI/recording/ClipExtraction.h"
 #include "KESTROUI/recording/ClipNaming.h"
+#include "KESTROUI/recording/OldFileDeletion.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "RecordingFakes.h"
+#include "platform/linux/LinuxFileSystem.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/TempInstallation.h"
 
@@ -196,6 +199,31 @@ TEST_F(ExtractClipsTest, LeftoverRecordingsGoButClipsStayUnderAFolderNamedTmp) {
     EXPECT_FALSE(files.Exists(folder / "12-14-09-30-15-tmp.mp4"));
     for (const char* kept : {"old-TMP.mp4", "2130-01-12-14-09-30-15.mp4", "2130-01-12-14-09-30-15.JPG", "notes-tmp.txt"})
         EXPECT_TRUE(files.Exists(folder / kept)) << kept;
+}
+
+}  // namespace
+
+namespace {
+
+// On the real file system: a save folder that is a file holds no recordings and loses nothing.
+TEST(SaveFolderThatIsAFile, IsLeftAloneByEveryStep) {
+    TempInstallation installation;
+    const fs::path notAFolder = installation.SystemDrive() / "kestroTemp";
+    std::ofstream(notAFolder) << "x";
+    platform_linux::LinuxFileSystem files;
+    RecordingLauncher launcher;
+    FixedSystemInfo system{installation.SystemDrive()};
+    FakeClock clock;
+    FixedLocalTime localTime;
+    Marks marks;
+    marks.count = 1;
+
+    ExtractClips(u"", marks, {files, launcher, system, clock, localTime});
+    DeleteLeftoverRecordings(files, system);
+    DeleteOldFiles(notAFolder, -1, files, clock);
+
+    EXPECT_TRUE(launcher.launched.empty());
+    EXPECT_TRUE(fs::is_regular_file(notAFolder));
 }
 
 }  // namespace
