@@ -54,7 +54,7 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
     return commands;
 }
 
-void ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports) {
+int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports) {
     const std::string stamp = settings::PathOf(recordingStamp).string();
     std::vector<ports::FileEntry> recordings;
     for (auto& entry : RecordingsIn(SaveFolder(ports.system), ports.files))
@@ -66,6 +66,7 @@ void ExtractClips(const std::u16string& recordingStamp, const Marks& marks, cons
         // Outside programs' results are not looked at: a failed launch yields no clip.
         for (const auto& argv : ClipCommands(recording.path, marks, recordMode, now)) ports.launcher.LaunchDetached(argv);
     }
+    return static_cast<int>(recordings.size());
 }
 
 void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system) {

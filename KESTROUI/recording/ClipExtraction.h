@@ -43,7 +43,8 @@ struct ExtractionPorts {
 // Launches the cuts for every "*.mp4" in the save folder whose file name holds the stamp, and
 // returns without waiting for them. The list is complete before the first launch, so clips
 // written meanwhile are never taken for recordings. Failures yield no clip and no message.
-void ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports);
+// The number of recordings cut.
+int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports);
 
 // Deletes every "*.mp4" in the save folder whose file name holds "-tmp"; failures are ignored.
 void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system);

@@ -34,8 +34,12 @@ void RecordingCycle::OnTimer(int id) {
     switch (id) {
     case TIMER_EXTRACT_CLIPS:
         m_parts.timers.KillTimer(TIMER_EXTRACT_CLIPS);
-        ExtractClips(m_recordingStamp, m_marks,
-                     {m_parts.files, m_parts.launcher, m_parts.system, m_parts.clock, m_parts.localTime});
+        // A cut recording lowers the count to the 99 clips it made, so a later notice counts
+        // down only for those.
+        if (ExtractClips(m_recordingStamp, m_marks,
+                         {m_parts.files, m_parts.launcher, m_parts.system, m_parts.clock, m_parts.localTime}) > 0 &&
+            m_marks.count > kMaxMarks)
+            m_marks.count = kMaxMarks;
         break;
     case TIMER_ENSURE_SAVE_FOLDER:
         m_parts.timers.KillTimer(TIMER_ENSURE_SAVE_FOLDER);

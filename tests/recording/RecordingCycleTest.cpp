@@ -189,6 +189,17 @@ TEST_F(RecordingCycleTest, MarksStoreTheirTimeUpTo99AndKeepCountingBeyond) {
     EXPECT_FALSE(timers.IsRunning(TIMER_CLIP_COUNTDOWN));
 }
 
+TEST_F(RecordingCycleTest, AfterCuttingMoreThan99MarksALaterNoticeCountsDown99Clips) {
+    files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
+    StartRecordingInGame();
+    for (int i = 0; i < 120; ++i) MarkAfter(100);
+    cycle.OnRecorderFinished(kStampDigits, 0);
+    EXPECT_EQ(LaunchedAfterExtraction().size(), 198u);
+    EXPECT_EQ(cycle.CurrentMarks().count, 99);
+    cycle.OnRecorderFinished(kStampDigits, 0);
+    EXPECT_EQ(cycle.PendingClips(), 99);
+}
+
 TEST_F(RecordingCycleTest, TheReminderPlaysEveryPeriodOnlyWhileTheGameWindowExists) {
     timers.Advance(900000);
     EXPECT_EQ(CountPlayed(settings::kReminderSound), 0);
