@@ -101,14 +101,28 @@ void Recorder::Start() {
     }
     m_capture = std::move(capture);
     m_stopping = false;
+    m_begun = false;
     m_loop.Watch(m_capture->EndedDescriptor(), [this] { OnCaptureEnded(); });
-    m_loop.Post([this] { Notify(WM_RECORDER_STARTED, 0); });
+    m_loop.Watch(m_capture->ProgressDescriptor(), [this] { OnProgress(); });
+}
+
+// STARTED goes out once frames reach the file, so a recording that has "begun" has content.
+void Recorder::OnProgress() {
+    const auto begun = m_capture->ReadProgress();
+    if (!begun) {
+        m_loop.Unwatch(m_capture->ProgressDescriptor());
+        return;
+    }
+    if (!*begun || m_begun) return;
+    m_begun = true;
+    if (m_stopping) m_capture->Finish();
+    Notify(WM_RECORDER_STARTED, 0);
 }
 
 void Recorder::Stop() {
     if (!m_capture || m_stopping) return;
     m_stopping = true;
-    m_capture->Finish();
+    if (m_begun) m_capture->Finish();
     m_killTimer = m_loop.After(kFinishGrace, [this] {
         if (m_capture) m_capture->Kill();
     });
@@ -116,6 +130,7 @@ void Recorder::Stop() {
 
 void Recorder::OnCaptureEnded() {
     m_loop.Unwatch(m_capture->EndedDescriptor());
+    m_loop.Unwatch(m_capture->ProgressDescriptor());
     m_loop.Cancel(m_killTimer);
     const int status = m_capture->Reap();
     const bool asked = m_stopping;

@@ -34,6 +34,7 @@ private:
     std::int64_t Handle(std::uint32_t message);
     void Start();
     void Stop();
+    void OnProgress();
     void OnCaptureEnded();
     void Notify(std::uint32_t message, std::uint64_t wParam);
 
@@ -43,6 +44,7 @@ private:
     ports::WindowId m_window = 0;
     std::unique_ptr<CaptureProcess> m_capture;
     std::int32_t m_stamp = 0;
+    bool m_begun = false;
     bool m_stopping = false;
     bool m_quitWhenIdle = false;
     std::uint64_t m_killTimer = 0;

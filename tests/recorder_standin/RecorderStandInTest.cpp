@@ -1,0 +1,159 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "RecorderMessages.h"
+#include "StandInFixture.h"
+#include "XKeyPress.h"
+#include "platform/profile/Utf16.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace recorder;
+
+namespace {
+
+class RecorderStandIn : public testing::Test, public StandInFixture {
+protected:
+    void SetUp() override { unsetenv("DISPLAY"); }
+
+    // START, some recording, STOP: the finished file named by the stamp that came back.
+    fs::path RecordOnce(const fs::path& saveFolder) {
+        EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+        EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+        PumpFor(std::chrono::milliseconds(1500));
+        EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
+        EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_FINISHED) == 1; }));
+        for (const auto& one : received)
+            if (one.message == WM_RECORDER_FINISHED)
+                return saveFolder / (StampTextOf(static_cast<std::int32_t>(one.wParam)) + "-tmp.mp4");
+        return {};
+    }
+};
+
+}  // namespace
+
+TEST_F(RecorderStandIn, RecordsIntoTheSavePathWrittenAfterItStartedAndReportsTheStamp) {
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "录像 $(x); 'folder'";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_SETTINGS_CHANGED), 0);
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0) << "a stop with nothing recording does nothing";
+
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0) << "a second start while recording is ignored";
+    const auto file = RecordOnce(saveFolder);
+    EXPECT_EQ(Count(WM_RECORDER_STARTED), 1);
+    ASSERT_TRUE(fs::exists(file)) << file;
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(Count(WM_RECORDER_FINISHED), 1);
+}
+
+TEST_F(RecorderStandIn, TheRecordingIsACompleteVideoAtTheProfileSize) {
+    WriteProfile(u"Publish", u"StartStreamHotkey", u"112");  // F1
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    const auto file = RecordOnce(saveFolder);
+    const auto facts = Probe(file);
+
+    // The start hotkey, pressed on the display whatever window has the focus.
+    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));  // the keysym of F1
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+
+    EXPECT_EQ(facts.width, 160);
+    EXPECT_EQ(facts.height, 120);
+    EXPECT_GT(facts.seconds, 0.5) << "the file was completed, its index written";
+}
+
+TEST_F(RecorderStandIn, TheHotkeyMessageAndTheCommandLineBothMark) {
+    ASSERT_TRUE(StartRecorder());
+    EXPECT_EQ(SendToRecorder(KESTROSR_PRESS_HOTKEY), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+
+    char program[] = "./KestroSr", option[] = "--press-hotkey";
+    char* argv[] = {program, option, nullptr};
+    pid_t tool = 0;
+    ASSERT_EQ(::posix_spawn(&tool, program, nullptr, nullptr, argv, environ), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 2; }));
+    int status = -1;
+    ::waitpid(tool, &status, 0);
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(RecorderStandIn, ShutdownEndsTheRecorderByItself) {
+    ASSERT_TRUE(StartRecorder());
+    const auto pid = static_cast<pid_t>(recorder->Id());
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_SHUTDOWN), 0);
+    EXPECT_TRUE(PumpUntil([&] { return StateOf(pid) == 'Z'; }));
+    EXPECT_FALSE(desktop->FindWindow(kRecorderClass, u""));
+}
+
+TEST_F(RecorderStandIn, KillingTheRecorderEndsItsCaptureWhichStillCompletesTheFile) {
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    PumpFor(std::chrono::milliseconds(1500));
+    const auto capture = ChildrenOf(static_cast<pid_t>(recorder->Id()));
+    ASSERT_EQ(capture.size(), 1u);
+    EXPECT_TRUE(recorder->Terminate());
+    recorder.reset();
+    // Gone, or a zombie where nobody adopts orphans.
+    EXPECT_TRUE(PumpUntil([&] { return StateOf(capture[0]) == 0 || StateOf(capture[0]) == 'Z'; }))
+        << "no capture goes on filling the disk";
+    const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
+    ASSERT_EQ(files.size(), 1u);
+    const auto facts = Probe(files[0].path());
+    EXPECT_EQ(facts.width, 160) << "readable: the capture completed its file";
+    EXPECT_GT(facts.seconds, 0);
+}
+
+TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere) {
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const std::string fd = std::to_string(pipe[1]);
+    char xvfb[] = "/usr/bin/Xvfb", displayfd[] = "-displayfd", screen[] = "-screen", zero[] = "0",
+         geometry[] = "320x240x24", nolisten[] = "-nolisten", tcp[] = "tcp";
+    std::string fdText = fd;
+    char* argv[] = {xvfb, displayfd, fdText.data(), screen, zero, geometry, nolisten, tcp, nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t server = 0;
+    ASSERT_EQ(::posix_spawn(&server, xvfb, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    std::string number;
+    for (char c; ::read(pipe[0], &c, 1) == 1 && c != '\n';) number += c;
+    ::close(pipe[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+
+    WriteProfile(u"Publish", u"StartStreamHotkey", u"112");  // F1
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    const auto file = RecordOnce(saveFolder);
+    const auto facts = Probe(file);
+
+    // The start hotkey, pressed on the display whatever window has the focus.
+    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));  // the keysym of F1
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+
+    EXPECT_EQ(facts.width, 160);
+    EXPECT_EQ(facts.height, 120);
+    EXPECT_GT(facts.seconds, 0.5);
+    recorder->Terminate();
+    recorder.reset();
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+}
