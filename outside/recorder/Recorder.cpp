@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "RecorderMessages.h"
-#include "RecorderProfile.h"
 
 namespace recorder {
 namespace {
@@ -35,8 +34,9 @@ std::string StampTextOf(std::int32_t digits) {
     return text;
 }
 
-Recorder::Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std::string display)
-    : m_desktop(desktop), m_loop(loop), m_display(std::move(display)) {}
+Recorder::Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std::string display,
+                   SettingsTaker takeSettings)
+    : m_desktop(desktop), m_loop(loop), m_display(std::move(display)), m_takeSettings(std::move(takeSettings)) {}
 
 Recorder::~Recorder() {
     if (m_window) m_desktop.UnregisterWindow(m_window);
@@ -60,12 +60,9 @@ std::int64_t Recorder::Handle(std::uint32_t message) {
     case WM_RECORDER_STOP:
         Stop();
         break;
-    case WM_RECORDER_SETTINGS_CHANGED: {
-        const auto profile = ReadRecorderProfile();
-        std::fprintf(stderr, "KestroSr: settings: %dx%d at %d fps into %s, start hotkey %d\n", profile.width,
-                     profile.height, profile.framesPerSecond, profile.saveFolder.c_str(), profile.startHotkey);
+    case WM_RECORDER_SETTINGS_CHANGED:
+        m_takeSettings(ReadRecorderProfile());
         break;
-    }
     case WM_RECORDER_SHUTDOWN:
         m_loop.Post([this] { Shutdown(); });
         break;

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "CaptureProcess.h"
+#include "RecorderProfile.h"
 #include "platform/linux/PollLoop.h"
 #include "platform/ports/Desktop.h"
 
@@ -20,7 +22,12 @@ std::string StampTextOf(std::int32_t digits);
 // handler, so the main window is not re-entered while its own send waits.
 class Recorder {
 public:
-    Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std::string display);
+    using SettingsTaker = std::function<void(const RecorderProfile&)>;
+
+    // takeSettings receives the profile as read on WM_RECORDER_SETTINGS_CHANGED (the start
+    // hotkey lives outside this class).
+    Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std::string display,
+             SettingsTaker takeSettings);
     ~Recorder();
 
     // False when the window cannot be made.
@@ -41,6 +48,7 @@ private:
     ports::Desktop& m_desktop;
     platform_linux::PollLoop& m_loop;
     std::string m_display;
+    SettingsTaker m_takeSettings;
     ports::WindowId m_window = 0;
     std::unique_ptr<CaptureProcess> m_capture;
     std::int32_t m_stamp = 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "HotkeyGrab.h"
@@ -49,15 +50,22 @@ int main(int argc, char** argv) {
     }
     const char* display = std::getenv("DISPLAY");
     platform_linux::PollLoop loop;
-    recorder::Recorder recorder(*desktop, loop, display ? display : "");
+    std::unique_ptr<recorder::HotkeyGrab> hotkey;
+    std::function<void()> pressed;
+    const auto grab = [&](const recorder::RecorderProfile& profile) {
+        if (hotkey && hotkey->Descriptor() >= 0) loop.Unwatch(hotkey->Descriptor());
+        hotkey = std::make_unique<recorder::HotkeyGrab>(display, profile.startHotkey, pressed);
+        if (hotkey->Descriptor() >= 0) loop.Watch(hotkey->Descriptor(), [&] { hotkey->Dispatch(); });
+    };
+    recorder::Recorder recorder(*desktop, loop, display ? display : "", grab);
+    pressed = [&] { recorder.PressHotkey(); };
     if (!recorder.Open()) {
         std::fprintf(stderr, "KestroSr: cannot open the recorder window\n");
         return 1;
     }
     loop.Watch(desktop->WaitDescriptor(), [&] { desktop->DispatchPending(); });
     loop.OnSignals({SIGTERM, SIGINT, SIGHUP}, [&](int) { recorder.Shutdown(); });
-    recorder::HotkeyGrab hotkey(display, recorder::ReadRecorderProfile().startHotkey, [&] { recorder.PressHotkey(); });
-    if (hotkey.Descriptor() >= 0) loop.Watch(hotkey.Descriptor(), [&] { hotkey.Dispatch(); });
+    grab(recorder::ReadRecorderProfile());
     std::fprintf(stderr, "KestroSr: ready\n");
     return loop.Run();
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Recorder.h"
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
@@ -56,20 +58,30 @@ TEST_F(RecorderStandIn, RecordsIntoTheSavePathWrittenAfterItStartedAndReportsThe
 }
 
 TEST_F(RecorderStandIn, TheRecordingIsACompleteVideoAtTheProfileSize) {
-    WriteProfile(u"Publish", u"StartStreamHotkey", u"112");  // F1
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
-    const auto file = RecordOnce(saveFolder);
-    const auto facts = Probe(file);
-
-    // The start hotkey, pressed on the display whatever window has the focus.
-    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));  // the keysym of F1
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
-
+    const auto facts = Probe(RecordOnce(saveFolder));
     EXPECT_EQ(facts.width, 160);
     EXPECT_EQ(facts.height, 120);
     EXPECT_GT(facts.seconds, 0.5) << "the file was completed, its index written";
+}
+
+TEST_F(RecorderStandIn, ASaveFolderThatIsAFileRecordsNothingAndTheNextStartWorks) {
+    ASSERT_TRUE(StartRecorder());
+    const auto notAFolder = install.SystemDrive() / "kestroTemp";
+    std::ofstream(notAFolder) << "x";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((notAFolder / "kestro.mp4").string()));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    PumpFor(std::chrono::milliseconds(2000));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
+    PumpFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(Count(WM_RECORDER_STARTED), 0);
+    EXPECT_EQ(Count(WM_RECORDER_FINISHED), 0);
+
+    const auto saveFolder = install.SystemDrive() / "elsewhere";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    EXPECT_TRUE(fs::exists(RecordOnce(saveFolder)));
 }
 
 TEST_F(RecorderStandIn, TheHotkeyMessageAndTheCommandLineBothMark) {
@@ -142,12 +154,19 @@ TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere)
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
-    const auto file = RecordOnce(saveFolder);
-    const auto facts = Probe(file);
+    const auto facts = Probe(RecordOnce(saveFolder));
 
     // The start hotkey, pressed on the display whatever window has the focus.
     ASSERT_TRUE(PressKeyOnDisplay(0xffbe));  // the keysym of F1
     EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+    // A new hotkey takes effect with the settings notice; the old one is let go.
+    WriteProfile(u"Publish", u"StartStreamHotkey", u"113");  // F2
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_SETTINGS_CHANGED), 0);
+    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));
+    ASSERT_TRUE(PressKeyOnDisplay(0xffbf));  // F2
+    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 2; }));
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(Count(WM_RECORDER_MARK), 2);
 
     EXPECT_EQ(facts.width, 160);
     EXPECT_EQ(facts.height, 120);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
+#include "RecorderProfile.h"
 
 TEST(RecorderStamp, FieldsOfTheMomentFitASigned32BitNumber) {
     struct Case {
@@ -28,4 +29,14 @@ TEST(RecorderStamp, FieldsOfTheMomentFitASigned32BitNumber) {
         EXPECT_EQ(recorder::StampTextOf(c.digits), c.text);
     }
     EXPECT_EQ(recorder::StampTextOf(5), "00-00-00-00-05");
+}
+
+TEST(RecorderProfile, TheSaveFolderIsTheSavePathLessItsLastComponent) {
+    struct Case {
+        const char* savePath;
+        const char* folder;
+    };
+    for (const Case& c : {Case{"/home/ana-tmp/kestroTemp/kestro.mp4", "/home/ana-tmp/kestroTemp"},
+                          Case{"/kestro.mp4", "/"}, Case{"kestro.mp4", "."}, Case{"/a b/录像/", "/a b/录像"}})
+        EXPECT_EQ(recorder::SaveFolderOf(c.savePath), c.folder) << c.savePath;
 }
