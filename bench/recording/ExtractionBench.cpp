@@ -148,6 +148,7 @@ BENCHMARK(BM_ExtractClipsWhole)
     ->Args({20, 1})
     ->Args({20, 2})
     ->Args({20, 4})
+    ->Args({99, 2})  // never 99 unbounded: that many ffmpeg at once exhaust the machine
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
