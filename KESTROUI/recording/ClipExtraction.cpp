@@ -1,0 +1,77 @@
+#include "ClipExtraction.h"
+
+#include "ClipNaming.h"
+#include "KESTROUI/settings/SettingsFiles.h"
+
+namespace recording {
+namespace {
+
+constexpr std::int64_t kReplaySeconds = 26;
+constexpr std::int64_t kPictureAfterStart = 20;
+
+// A relative path is given as "./…", so a folder named "-x" or "pipe:" reaches ffmpeg as a
+// file, never as an option or a protocol.
+std::string FfmpegPath(const std::filesystem::path& path) {
+    if (path.is_absolute()) return path.string();
+    return (std::filesystem::path(".") / path).string();
+}
+
+bool IsReplayMode(int recordMode) { return recordMode == 0 || recordMode == 2; }
+
+std::vector<ports::FileEntry> RecordingsIn(const std::filesystem::path& folder, ports::FileSystem& files) {
+    std::vector<ports::FileEntry> recordings;
+    for (auto& entry : files.List(folder, "*.mp4"))
+        if (!entry.isFolder) recordings.push_back(std::move(entry));
+    return recordings;
+}
+
+}  // namespace
+
+std::filesystem::path SaveFolder(const ports::SystemInfo& system) {
+    return settings::PathOf(settings::SaveFolderOf(settings::ReadSavePath(system.SystemDrive())));
+}
+
+std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& recording, const Marks& marks,
+                                                   int recordMode, const std::optional<ports::HourMinute>& now) {
+    const std::string input = FfmpegPath(recording);
+    const std::filesystem::path folder = recording.parent_path();
+    const std::string base = ClipBaseOf(recording.filename().string());
+    const std::string hourMinute = HourMinutePrefix(now);
+    const int count = marks.count < kMaxMarks ? marks.count : kMaxMarks;
+
+    std::vector<std::vector<std::string>> commands;
+    commands.reserve(2 * static_cast<std::size_t>(count > 0 ? count : 0));
+    for (int i = 1; i <= count; ++i) {
+        std::int64_t mark = marks.times[static_cast<std::size_t>(i)];
+        if (IsReplayMode(recordMode)) mark = mark - marks.times[0] >= kReplaySeconds ? mark - kReplaySeconds : marks.times[0];
+        const std::int64_t d = mark - marks.times[0];
+        const std::string clip = ClipFileName(hourMinute, i, base);
+        commands.push_back({"./ffmpeg", "-ss", SeekPosition(d), "-i", input, "-vframes", "845",
+                            FfmpegPath(folder / clip), "-y"});
+        commands.push_back({"./ffmpeg", "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f", "image2", "-s",
+                            "640*408", FfmpegPath(folder / PictureFileName(clip)), "-y"});
+    }
+    return commands;
+}
+
+int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports) {
+    const std::string stamp = settings::PathOf(recordingStamp).string();
+    std::vector<ports::FileEntry> recordings;
+    for (auto& entry : RecordingsIn(SaveFolder(ports.system), ports.files))
+        if (entry.path.filename().string().find(stamp) != std::string::npos) recordings.push_back(std::move(entry));
+
+    for (const auto& recording : recordings) {
+        const int recordMode = settings::Read(settings::kRecordMode);
+        const auto now = ports.localTime.HourMinuteAt(ports.clock.NowSeconds());
+        // Outside programs' results are not looked at: a failed launch yields no clip.
+        for (const auto& argv : ClipCommands(recording.path, marks, recordMode, now)) ports.launcher.LaunchDetached(argv);
+    }
+    return static_cast<int>(recordings.size());
+}
+
+void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system) {
+    for (const auto& recording : RecordingsIn(SaveFolder(system), files))
+        if (IsFullRecordingName(recording.path.filename().string())) files.RemoveFile(recording.path);
+}
+
+}  // namespace recording

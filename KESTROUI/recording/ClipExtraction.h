@@ -1,0 +1,55 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ports/Clock.h"
+#include "platform/ports/FileSystem.h"
+#include "platform/ports/LocalTime.h"
+#include "platform/ports/ProcessLauncher.h"
+#include "platform/ports/SystemInfo.h"
+
+// Cutting one clip and one picture per mark out of a finished recording with "./ffmpeg".
+namespace recording {
+
+inline constexpr int kMaxMarks = 99;
+
+// The marks of one in-game recording, whole seconds since 1970: times[0] is the moment the
+// recording was requested, times[1..99] the marks in order. count counts every request, also
+// beyond 99.
+struct Marks {
+    std::array<std::int64_t, kMaxMarks + 1> times{};
+    int count = 0;
+};
+
+// The two ffmpeg argument vectors (argv[0] "./ffmpeg") per mark, clip then picture, for one
+// recording. Record modes 0 and 2 start a clip 26 s before its mark, never before the
+// recording; every other mode at the mark. The marks are read, never shifted in place, so a
+// second recording or a second extraction with the same marks cuts the same clips.
+std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& recording, const Marks& marks,
+                                                   int recordMode, const std::optional<ports::HourMinute>& now);
+
+struct ExtractionPorts {
+    ports::FileSystem& files;
+    ports::ProcessLauncher& launcher;
+    const ports::SystemInfo& system;
+    const ports::Clock& clock;
+    const ports::LocalTime& localTime;
+};
+
+// Launches the cuts for every "*.mp4" in the save folder whose file name holds the stamp, and
+// returns without waiting for them. The list is complete before the first launch, so clips
+// written meanwhile are never taken for recordings. Failures yield no clip and no message.
+// The number of recordings cut.
+int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports);
+
+// Deletes every "*.mp4" in the save folder whose file name holds "-tmp"; failures are ignored.
+void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system);
+
+// The save folder named by the recorder profile's SavePath.
+std::filesystem::path SaveFolder(const ports::SystemInfo& system);
+
+}  // namespace recording

@@ -1,0 +1,35 @@
+#include "RecorderControl.h"
+
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "RecorderMessages.h"
+
+namespace recording {
+
+RecorderControl::RecorderControl(ports::ProcessLauncher& launcher, ports::Desktop& desktop,
+                                 ports::MessageBox& messageBox)
+    : m_launcher(launcher), m_desktop(desktop), m_messageBox(messageBox) {}
+
+void RecorderControl::StartRecorder() {
+    m_recorder = m_launcher.StartHidden("./KestroSr");
+    if (!m_recorder) m_messageBox.Show(u"启动服务程序失败");
+}
+
+void RecorderControl::StopRecorder() {
+    if (!m_recorder) return;
+    // EnableSecurityPrivilege: ending our own child needs no privilege here, so nothing to enable.
+    m_recorder->Terminate();
+}
+
+bool RecorderControl::SendToRecorder(std::uint32_t message) {
+    const auto window = m_desktop.FindWindow(kRecorderWindowClass, u"");
+    if (!window) return false;
+    return m_desktop.SendMessage(*window, message, 0, 0).has_value();
+}
+
+void RecorderControl::OnClose() {
+    settings::Write(settings::kLoggedIn, 0);
+    SendToRecorder(WM_RECORDER_SHUTDOWN);
+    StopRecorder();
+}
+
+}  // namespace recording

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/ports/Desktop.h"
+#include "platform/ports/MessageBox.h"
+#include "platform/ports/ProcessLauncher.h"
+
+namespace recording {
+
+// The outside recorder "./KestroSr": started once at start-up, told what to do through its
+// window of class "OBSWindowClass", ended by the close command. Main window's thread only.
+class RecorderControl {
+public:
+    RecorderControl(ports::ProcessLauncher& launcher, ports::Desktop& desktop, ports::MessageBox& messageBox);
+
+    // Starts "./KestroSr" hidden without arguments; when that fails, the box
+    // "启动服务程序失败" and no recorder for the rest of the run.
+    void StartRecorder();
+    // Ends exactly the process StartRecorder started, at once; nothing is reported.
+    void StopRecorder();
+    // Sends the message (wParam 0, lParam 0) to the recorder window found now, and waits for
+    // its answer; without such a window the message is dropped. True when a recorder answered.
+    bool SendToRecorder(std::uint32_t message);
+    // The recorder steps of the close command: logged-in flag "0", WM_RECORDER_SHUTDOWN, then
+    // the termination.
+    void OnClose();
+
+    // m_recorderPid: the number of the recorder this run started, 0 when none.
+    std::uint32_t RecorderPid() const { return m_recorder ? m_recorder->Id() : 0; }
+
+private:
+    ports::ProcessLauncher& m_launcher;
+    ports::Desktop& m_desktop;
+    ports::MessageBox& m_messageBox;
+    std::unique_ptr<ports::ChildProcess> m_recorder;
+};
+
+}  // namespace recording

@@ -1,0 +1,89 @@
+// Clip extraction with the real ffmpeg, launched through the real, bounded launcher.
+#include <gtest/gtest.h>
+
+#include "tests/support/FakeClock.h"
+#include "KESTROUI/recording/ClipExtraction.h"
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "tests/support/RealProcesses.h"
+#include "RecordingFakes.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "tests/support/TempInstallation.h"
+
+using namespace recording;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::int64_t kRequested = 1'700'000'000;
+
+class ExtractionWithFfmpeg : public testing::Test {
+protected:
+    void SetUp() override { InstallFfmpegHere(); }
+
+    // Puts the synthetic recording into the save folder under this name and cuts it. The save
+    // folders are relative, so SavePath stays within its 99 units wherever the tree lies.
+    void CutFrom(const fs::path& saveFolder, const std::string& recordingName, const std::u16string& stamp,
+                 std::initializer_list<std::int64_t> marksAfter) {
+        fs::create_directories(saveFolder);
+        settings::WriteSavePath(settings::TextOf(saveFolder / "kestro.mp4"));
+        fs::copy_file(SyntheticRecording(BuildDir() / "test-media", 90, 160, 120), saveFolder / recordingName);
+        Marks marks;
+        marks.times[0] = kRequested;
+        for (const auto d : marksAfter) marks.times[static_cast<std::size_t>(++marks.count)] = kRequested + d;
+        ExtractClips(stamp, marks, {files, launcher, system, clock, localTime});
+        // Detached: done when no ffmpeg of this installation runs any more.
+        ASSERT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 120s));
+    }
+    void ExpectClip(const fs::path& clip) {
+        EXPECT_EQ(FrameCount(clip), 845) << clip.filename();
+        EXPECT_EQ(PictureSize(fs::path(clip).replace_extension(".JPG")), std::make_pair(640, 408)) << clip.filename();
+    }
+
+    TempInstallation installation;
+    platform_linux::LinuxFileSystem files;
+    platform_linux::LinuxProcessLauncher launcher{installation.Root() / "slots", 2};
+    FixedSystemInfo system{installation.SystemDrive()};
+    FakeClock clock;
+    FixedLocalTime localTime;
+};
+
+TEST_F(ExtractionWithFfmpeg, ReplayModeCutsOneClipAndPicturePerMark) {
+    const fs::path save = "kestroTemp";
+    CutFrom(save, "12-14-09-30-15-tmp.mp4", u"12-14-09-30-15", {30, 50, 60});
+    for (const char* clip : {"2130-01-12-14-09-30-15.mp4", "2130-02-12-14-09-30-15.mp4", "2130-03-12-14-09-30-15.mp4"})
+        ExpectClip(save / clip);
+}
+
+TEST_F(ExtractionWithFfmpeg, AdvanceModeCutsOneClipAndPicturePerMark) {
+    settings::Write(settings::kRecordMode, 1);
+    const fs::path save = "kestroTemp";
+    CutFrom(save, "12-14-09-30-15-tmp.mp4", u"12-14-09-30-15", {5, 30, 55});
+    for (const char* clip : {"2130-01-12-14-09-30-15.mp4", "2130-02-12-14-09-30-15.mp4", "2130-03-12-14-09-30-15.mp4"})
+        ExpectClip(save / clip);
+}
+
+TEST_F(ExtractionWithFfmpeg, HostileNamesYieldTheirClipsAndRunNothingElse) {
+    const fs::path save = "a b \"q\" 'q' $(touch pwned) ;touch pwned; 录像";
+    const std::string name = "x $(touch pwned);'\"-00-00-00-00-05-tmp.mp4";
+    CutFrom(save, name, u"00-00-00-00-05", {30});
+    ExpectClip(save / "2130-01-x $(touch pwned);'\"-00-00-00-00-05.mp4");
+    EXPECT_FALSE(fs::exists(installation.Root() / "pwned"));
+    EXPECT_FALSE(fs::exists(save / "pwned"));
+}
+
+TEST_F(ExtractionWithFfmpeg, ACapitalExtensionKeepsItInTheClipName) {
+    const fs::path save = "kestroTemp";
+    CutFrom(save, "name-00-00-00-00-05-tmp.MP4", u"00-00-00-00-05", {30});
+    ExpectClip(save / "2130-01-name-00-00-00-00-05.MP4.mp4");
+}
+
+TEST_F(ExtractionWithFfmpeg, AMissingFfmpegYieldsNothingAndReportsNothing) {
+    fs::remove("ffmpeg");
+    const fs::path save = "kestroTemp";
+    CutFrom(save, "s-tmp.mp4", u"s", {30});
+    EXPECT_EQ(std::distance(fs::directory_iterator(save), fs::directory_iterator()), 1);
+}
+
+}  // namespace

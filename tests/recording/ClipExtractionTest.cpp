@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/support/FakeClock.h"
+#include "KESTROUI/recording/ClipExtraction.h"
+#include "KESTROUI/recording/ClipNaming.h"
+#include "KESTROUI/recording/OldFileDeletion.h"
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "tests/support/MemoryFileSystem.h"
+#include "RecordingFakes.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "tests/support/RecordingLauncher.h"
+#include "tests/support/TempInstallation.h"
+
+using namespace recording;
+namespace fs = std::filesystem;
+using Argv = std::vector<std::string>;
+
+namespace {
+
+constexpr std::int64_t kRequested = 1'700'000'000;
+
+Marks MarksAt(std::initializer_list<std::int64_t> secondsAfterRequest) {
+    Marks marks;
+    marks.times[0] = kRequested;
+    for (const auto d : secondsAfterRequest) marks.times[static_cast<std::size_t>(++marks.count)] = kRequested + d;
+    return marks;
+}
+
+Argv Clip(const std::string& start, const std::string& input, const std::string& output) {
+    return {"./ffmpeg", "-ss", start, "-i", input, "-vframes", "845", output, "-y"};
+}
+
+Argv Picture(const std::string& position, const std::string& input, const std::string& output) {
+    return {"./ffmpeg", "-ss", position, "-i", input, "-f", "image2", "-s", "640*408", output, "-y"};
+}
+
+TEST(ClipNaming, FollowsTheRule) {
+    EXPECT_EQ(ClipBaseOf("12-14-09-30-15-tmp.mp4"), "12-14-09-30-15");
+    EXPECT_EQ(ClipBaseOf("a-tmp-tmpb.mp4.mp4"), "ab");
+    EXPECT_EQ(ClipBaseOf("name.MP4"), "name.MP4");
+    EXPECT_EQ(HourMinutePrefix(ports::HourMinute{21, 30}), "2130");
+    EXPECT_EQ(HourMinutePrefix(ports::HourMinute{9, 5}), "95");
+    EXPECT_EQ(HourMinutePrefix(std::nullopt), "-1-1");
+    EXPECT_EQ(ClipFileName("2130", 1, "b"), "2130-01-b.mp4");
+    EXPECT_EQ(ClipFileName("2130", 99, "b"), "2130-99-b.mp4");
+    EXPECT_EQ(PictureFileName("2130-01-b.mp4"), "2130-01-b.JPG");
+    EXPECT_EQ(SeekPosition(65), "0:1:5");
+    EXPECT_EQ(SeekPosition(25 * 3600 + 61), "1:1:1");
+}
+
+struct ModeCase {
+    int recordMode;
+    std::int64_t markAfter;
+    std::string start;
+    std::string picture;
+};
+
+class ClipWindow : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(ClipWindow, StartsBeforeOrAtTheMarkByRecordMode) {
+    const auto& c = GetParam();
+    const auto commands = ClipCommands("/save/r-tmp.mp4", MarksAt({c.markAfter}), c.recordMode, ports::HourMinute{21, 30});
+    EXPECT_EQ(commands, (std::vector<Argv>{Clip(c.start, "/save/r-tmp.mp4", "/save/2130-01-r.mp4"),
+                                           Picture(c.picture, "/save/r-tmp.mp4", "/save/2130-01-r.JPG")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ClipWindow,
+                         testing::Values(ModeCase{0, 100, "0:1:14", "0:1:34"}, ModeCase{0, 26, "0:0:0", "0:0:20"},
+                                         ModeCase{0, 10, "0:0:0", "0:0:20"}, ModeCase{2, 100, "0:1:14", "0:1:34"},
+                                         ModeCase{1, 100, "0:1:40", "0:2:0"}, ModeCase{7, 100, "0:1:40", "0:2:0"},
+                                         ModeCase{-1, 100, "0:1:40", "0:2:0"},
+                                         ModeCase{1, 24 * 3600 + 3661, "1:1:1", "1:1:21"}),
+                         [](const testing::TestParamInfo<ModeCase>& row) {
+                             return "Mode" + std::to_string(row.index) + "_" +
+                                    (row.param.recordMode < 0 ? "Minus" : "") + std::to_string(std::abs(row.param.recordMode)) +
+                                    "_After" + std::to_string(row.param.markAfter) + "s";
+                         });
+
+class ExtractClipsTest : public testing::Test {
+protected:
+    fs::path SaveFolder() const { return installation.SystemDrive() / "kestroTemp"; }
+    void Extract(const std::u16string& stamp, const Marks& marks) {
+        ExtractClips(stamp, marks, {files, launcher, system, clock, localTime});
+    }
+
+    TempInstallation installation;
+    MemoryFileSystem files;
+    RecordingLauncher launcher;
+    FixedSystemInfo system{installation.SystemDrive()};
+    FakeClock clock;
+    FixedLocalTime localTime;
+};
+
+TEST_F(ExtractClipsTest, ThreeMarksGiveThreeClipsAndPicturesInOrder) {
+    files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
+    Extract(u"12-14-09-30-15", MarksAt({30, 60, 90}));
+    const std::string in = (SaveFolder() / "12-14-09-30-15-tmp.mp4").string();
+    const std::string out = (SaveFolder() / "2130-0").string();
+    EXPECT_EQ(launcher.launched,
+              (std::vector<Argv>{Clip("0:0:4", in, out + "1-12-14-09-30-15.mp4"),
+                                 Picture("0:0:24", in, out + "1-12-14-09-30-15.JPG"),
+                                 Clip("0:0:34", in, out + "2-12-14-09-30-15.mp4"),
+                                 Picture("0:0:54", in, out + "2-12-14-09-30-15.JPG"),
+                                 Clip("0:1:4", in, out + "3-12-14-09-30-15.mp4"),
+                                 Picture("0:1:24", in, out + "3-12-14-09-30-15.JPG")}));
+}
+
+TEST_F(ExtractClipsTest, RecordModeIsReadFromTheRecorderProfile) {
+    settings::Write(settings::kRecordMode, 1);
+    files.AddFile(SaveFolder() / "s-tmp.mp4");
+    Extract(u"s", MarksAt({30}));
+    ASSERT_EQ(launcher.launched.size(), 2u);
+    EXPECT_EQ(launcher.launched[0][2], "0:0:30");
+}
+
+TEST_F(ExtractClipsTest, NoMarksOrNoMatchingRecordingRunNothing) {
+    files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
+    Extract(u"12-14-09-30-15", MarksAt({}));
+    Extract(u"00-00-00-00-05", MarksAt({30}));
+    EXPECT_TRUE(launcher.launched.empty());
+}
+
+TEST_F(ExtractClipsTest, MoreThan99MarksCut99Clips) {
+    files.AddFile(SaveFolder() / "s-tmp.mp4");
+    Marks marks = MarksAt({});
+    for (int i = 1; i <= 99; ++i) marks.times[static_cast<std::size_t>(i)] = kRequested + 30 + i;
+    marks.count = 150;
+    Extract(u"s", marks);
+    ASSERT_EQ(launcher.launched.size(), 198u);
+    EXPECT_EQ(launcher.launched[196][7], (SaveFolder() / "2130-99-s.mp4").string());
+    EXPECT_EQ(launcher.launched[197][9], (SaveFolder() / "2130-99-s.JPG").string());
+}
+
+TEST_F(ExtractClipsTest, OnlyTheFileNameIsMatchedNeverTheFolderAbove) {
+    // The stamp and "-tmp" in a folder name must neither select files nor change names.
+    settings::WriteSavePath(settings::TextOf(installation.SystemDrive() / "x-tmp 00-00-00-00-05" / "kestro.mp4"));
+    const fs::path folder = installation.SystemDrive() / "x-tmp 00-00-00-00-05";
+    files.AddFile(folder / "00-00-00-00-05-tmp.mp4");
+    files.AddFile(folder / "2130-01-00-00-00-00-07.mp4");  // an earlier clip
+    files.AddFolder(folder / "00-00-00-00-05.mp4");
+    Extract(u"00-00-00-00-05", MarksAt({30}));
+    ASSERT_EQ(launcher.launched.size(), 2u);
+    EXPECT_EQ(launcher.launched[0][4], (folder / "00-00-00-00-05-tmp.mp4").string());
+    EXPECT_EQ(launcher.launched[0][7], (folder / "2130-01-00-00-00-00-05.mp4").string());
+}
+
+TEST_F(ExtractClipsTest, ASecondFileWithTheStampIsCutFromTheSameMarks) {
+    files.AddFile(SaveFolder() / "s-tmp.mp4");
+    files.AddFile(SaveFolder() / "s.mp4");
+    Extract(u"s", MarksAt({60}));
+    ASSERT_EQ(launcher.launched.size(), 4u);
+    EXPECT_EQ(launcher.launched[0][2], "0:0:34");
+    EXPECT_EQ(launcher.launched[2][2], "0:0:34");
+    EXPECT_EQ(launcher.launched[0][7], launcher.launched[2][7]);
+}
+
+TEST_F(ExtractClipsTest, ACapitalExtensionIsListedAndKeptInTheBase) {
+    files.AddFile(SaveFolder() / "name-tmp.MP4");
+    Extract(u"name", MarksAt({30}));
+    ASSERT_EQ(launcher.launched.size(), 2u);
+    EXPECT_EQ(launcher.launched[0][7], (SaveFolder() / "2130-01-name.MP4.mp4").string());
+}
+
+TEST_F(ExtractClipsTest, HostileNamesTravelAsSingleArguments) {
+    const std::string names[] = {"a b", "q\"uo'te", "$(touch pwned)", "semi;colon", "录像 ünï", "-dash"};
+    for (const auto& name : names) {
+        launcher.launched.clear();
+        const fs::path folder = installation.SystemDrive() / name;
+        settings::WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
+        files.AddFile(folder / (name + "-tmp.mp4"));
+        Extract(u"", MarksAt({30}));
+        ASSERT_EQ(launcher.launched.size(), 2u) << name;
+        EXPECT_EQ(launcher.launched[0], Clip("0:0:4", (folder / (name + "-tmp.mp4")).string(),
+                                             (folder / ("2130-01-" + name + ".mp4")).string()));
+    }
+}
+
+TEST_F(ExtractClipsTest, ARelativeSaveFolderReachesFfmpegAsAPathNeverAsAnOption) {
+    settings::WriteSavePath(u"-vf/kestro.mp4");
+    files.AddFile("-vf/s-tmp.mp4");
+    Extract(u"s", MarksAt({30}));
+    ASSERT_EQ(launcher.launched.size(), 2u);
+    EXPECT_EQ(launcher.launched[0][4], "./-vf/s-tmp.mp4");
+    EXPECT_EQ(launcher.launched[0][7], "./-vf/2130-01-s.mp4");
+}
+
+TEST_F(ExtractClipsTest, LeftoverRecordingsGoButClipsStayUnderAFolderNamedTmp) {
+    const fs::path folder = installation.SystemDrive() / "kestro-tmp";
+    settings::WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
+    files.AddFile(folder / "12-14-09-30-15-tmp.mp4");
+    files.AddFile(folder / "old-TMP.mp4");
+    files.AddFile(folder / "2130-01-12-14-09-30-15.mp4");
+    files.AddFile(folder / "2130-01-12-14-09-30-15.JPG");
+    files.AddFile(folder / "notes-tmp.txt");
+    DeleteLeftoverRecordings(files, system);
+    EXPECT_FALSE(files.Exists(folder / "12-14-09-30-15-tmp.mp4"));
+    for (const char* kept : {"old-TMP.mp4", "2130-01-12-14-09-30-15.mp4", "2130-01-12-14-09-30-15.JPG", "notes-tmp.txt"})
+        EXPECT_TRUE(files.Exists(folder / kept)) << kept;
+}
+
+}  // namespace
+
+namespace {
+
+// On the real file system: a save folder that is a file holds no recordings and loses nothing.
+TEST(SaveFolderThatIsAFile, IsLeftAloneByEveryStep) {
+    TempInstallation installation;
+    const fs::path notAFolder = installation.SystemDrive() / "kestroTemp";
+    std::ofstream(notAFolder) << "x";
+    platform_linux::LinuxFileSystem files;
+    RecordingLauncher launcher;
+    FixedSystemInfo system{installation.SystemDrive()};
+    FakeClock clock;
+    FixedLocalTime localTime;
+    Marks marks;
+    marks.count = 1;
+
+    ExtractClips(u"", marks, {files, launcher, system, clock, localTime});
+    DeleteLeftoverRecordings(files, system);
+    DeleteOldFiles(notAFolder, -1, files, clock);
+
+    EXPECT_TRUE(launcher.launched.empty());
+    EXPECT_TRUE(fs::is_regular_file(notAFolder));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/FakeDesktop.h"
+#include "KESTROUI/recording/RecorderControl.h"
+#include "KESTROUI/recording/RecorderMessages.h"
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "tests/support/RecordingLauncher.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempInstallation.h"
+
+using namespace recording;
+
+namespace {
+
+struct StampCase {
+    std::uint64_t wParam;
+    std::u16string stamp;
+};
+
+class RecordingStamp : public testing::TestWithParam<StampCase> {};
+
+TEST_P(RecordingStamp, ReadsFiveFieldsOfTheSigned32BitValue) {
+    EXPECT_EQ(RecordingStampOf(GetParam().wParam), GetParam().stamp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordingStamp,
+    testing::Values(StampCase{1214093015, u"12-14-09-30-15"}, StampCase{5, u"00-00-00-00-05"},
+                    StampCase{2147483647, u"21-47-48-36-47"},
+                    // 2^31 reads as negative: fields no recorder writes.
+                    StampCase{2147483648u, u"4294967275-4294967249-4294967248-4294967260-4294967248"},
+                    // Only the low 32 bits of a 64-bit parameter count.
+                    StampCase{(std::uint64_t{7} << 32) | 1214093015u, u"12-14-09-30-15"}),
+    [](const testing::TestParamInfo<StampCase>& row) { return "WParam" + std::to_string(row.param.wParam); });
+
+class RecorderControlTest : public testing::Test {
+protected:
+    TempInstallation installation;
+    FakeDesktop desktop;
+    RecordingLauncher launcher;
+    ScriptedMessageBox boxes;
+    RecorderControl control{launcher, desktop, boxes};
+};
+
+TEST_F(RecorderControlTest, StartsTheRecorderHiddenFromTheInstallationFolder) {
+    control.StartRecorder();
+    EXPECT_EQ(launcher.started, std::vector<std::filesystem::path>{"./KestroSr"});
+    EXPECT_EQ(control.RecorderPid(), 4242u);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(RecorderControlTest, AMissingRecorderShowsOneBoxAndLaterStepsDoNothing) {
+    launcher.startSucceeds = false;
+    control.StartRecorder();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, u"启动服务程序失败");
+    EXPECT_EQ(boxes.Boxes()[0].buttons, ports::MessageBoxButtons::Ok);
+    EXPECT_EQ(control.RecorderPid(), 0u);
+
+    EXPECT_FALSE(control.SendToRecorder(WM_RECORDER_START));
+    control.OnClose();
+    EXPECT_TRUE(desktop.SentMessages().empty());
+    EXPECT_TRUE(launcher.terminated.empty());
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST_F(RecorderControlTest, SendsToTheRecorderWindowWithZeroParameters) {
+    desktop.AddForeignWindow(u"SomethingElse", u"");
+    const auto recorder = desktop.AddForeignWindow(u"OBSWindowClass", u"any title");
+    EXPECT_TRUE(control.SendToRecorder(WM_RECORDER_SETTINGS_CHANGED));
+    ASSERT_EQ(desktop.SentMessages().size(), 1u);
+    const auto& sent = desktop.SentMessages()[0];
+    EXPECT_EQ(sent.window, recorder);
+    EXPECT_EQ(sent.message, 1322u);
+    EXPECT_EQ(sent.wParam, 0u);
+    EXPECT_EQ(sent.lParam, 0u);
+}
+
+TEST_F(RecorderControlTest, ARecorderThatDiesWhileWeWaitCountsAsNotReached) {
+    desktop.AddForeignWindow(u"OBSWindowClass", u"", [](const FakeDesktop::Sent&) { return std::nullopt; });
+    EXPECT_FALSE(control.SendToRecorder(WM_RECORDER_STOP));
+}
+
+TEST_F(RecorderControlTest, CloseLogsOutTellsTheRecorderThenEndsExactlyThatProcess) {
+    settings::Write(settings::kLoggedIn, 1);
+    control.StartRecorder();
+    std::vector<std::uint32_t> terminatedWhenTold{99};
+    desktop.AddForeignWindow(u"OBSWindowClass", u"", [&](const FakeDesktop::Sent&) {
+        terminatedWhenTold = launcher.terminated;
+        return std::optional<std::int64_t>(0);
+    });
+
+    control.OnClose();
+
+    EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
+    EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{WM_RECORDER_SHUTDOWN});
+    EXPECT_TRUE(terminatedWhenTold.empty()) << "the recorder must be told before it is ended";
+    EXPECT_EQ(launcher.terminated, std::vector<std::uint32_t>{4242});
+}
+
+TEST_F(RecorderControlTest, ARecorderThatEndedByItselfIsNotReportedOnClose) {
+    control.StartRecorder();
+    launcher.childAlive = false;
+    control.OnClose();
+    EXPECT_TRUE(desktop.SentMessages().empty());
+    EXPECT_TRUE(launcher.terminated.empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+}  // namespace

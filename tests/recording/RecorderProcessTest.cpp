@@ -1,0 +1,128 @@
+// Recorder control against the built recorder stand-in, over the real desktop.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "KESTROUI/recording/RecorderControl.h"
+#include "KESTROUI/recording/RecorderMessages.h"
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "tests/support/RealProcesses.h"
+#include "platform/linux/LinuxDesktop.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempInstallation.h"
+
+using namespace recording;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool ProcessExists(std::uint32_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH; }
+
+class RecorderProcess : public testing::Test {
+protected:
+    void SetUp() override {
+        ::unsetenv("DISPLAY");  // the synthetic picture, whatever desktop runs the tests
+        InstallFfmpegHere();
+        fs::copy_file(BuildDir() / "outside/recorder/KestroSr", "KestroSr");
+        settings::WriteSavePath(u"kestroTemp/kestro.mp4");
+        settings::Write(settings::kBaseWidth, 160);
+        settings::Write(settings::kBaseHeight, 120);
+        desktop = platform_linux::LinuxDesktop::Open(installation.RuntimeFolder());
+        ASSERT_TRUE(desktop);
+        control = std::make_unique<RecorderControl>(launcher, *desktop, boxes);
+        mainWindow = desktop->RegisterWindow(u"KESTROUI", kMainWindowTitle,
+                                             [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t) {
+                                                 notices.push_back({message, wParam});
+                                                 return std::int64_t{0};
+                                             });
+        ASSERT_TRUE(mainWindow);
+    }
+    void TearDown() override {
+        if (control) control->StopRecorder();
+    }
+
+    // Serves our window until the condition holds.
+    bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+        return WaitUntil(
+            [&] {
+                pollfd ready{desktop->WaitDescriptor(), POLLIN, 0};
+                if (::poll(&ready, 1, 0) > 0) desktop->DispatchPending();
+                return condition();
+            },
+            timeout);
+    }
+    std::optional<std::uint64_t> Notice(std::uint32_t message) const {
+        for (const auto& [number, wParam] : notices)
+            if (number == message) return wParam;
+        return std::nullopt;
+    }
+    void StartAndRecord() {
+        control->StartRecorder();
+        ASSERT_NE(control->RecorderPid(), 0u);
+        ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(kRecorderWindowClass, u"").has_value(); }, 10s));
+        ASSERT_TRUE(control->SendToRecorder(WM_RECORDER_START));
+        ASSERT_TRUE(PumpUntil([&] { return Notice(WM_RECORDER_STARTED).has_value(); }, 10s));
+    }
+
+    TempInstallation installation;
+    std::unique_ptr<platform_linux::LinuxDesktop> desktop;
+    platform_linux::LinuxProcessLauncher launcher;
+    ScriptedMessageBox boxes;
+    std::unique_ptr<RecorderControl> control;
+    std::optional<ports::WindowId> mainWindow;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> notices;
+};
+
+TEST_F(RecorderProcess, RecordsBetweenStartAndStopAndReportsTheStampOfItsFile) {
+    StartAndRecord();
+    PumpUntil([] { return false; }, 2s);
+    ASSERT_TRUE(control->SendToRecorder(WM_RECORDER_STOP));
+    ASSERT_TRUE(PumpUntil([&] { return Notice(WM_RECORDER_FINISHED).has_value(); }, 20s));
+
+    const std::u16string stamp = RecordingStampOf(*Notice(WM_RECORDER_FINISHED));
+    const fs::path recording = fs::path("kestroTemp") / (settings::PathOf(stamp).string() + "-tmp.mp4");
+    ASSERT_TRUE(fs::exists(recording)) << recording;
+    EXPECT_GT(FrameCount(recording).value_or(0), 30);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(RecorderProcess, TerminationEndsTheRecorderAndLeavesNoCaptureBehind) {
+    StartAndRecord();
+    const std::uint32_t pid = control->RecorderPid();
+    EXPECT_GE(ProcessesWorkingIn(installation.Root()).size(), 2u) << "the recorder and its capture";
+
+    control->StopRecorder();
+
+    EXPECT_FALSE(ProcessExists(pid));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s));
+}
+
+TEST_F(RecorderProcess, CloseTellsTheRecorderThenEndsIt) {
+    StartAndRecord();
+    const std::uint32_t pid = control->RecorderPid();
+    settings::Write(settings::kLoggedIn, 1);
+
+    control->OnClose();
+
+    EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
+    EXPECT_FALSE(ProcessExists(pid));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s));
+}
+
+TEST_F(RecorderProcess, WithoutTheRecorderProgramOneBoxAndNothingToEnd) {
+    fs::remove("KestroSr");
+    control->StartRecorder();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, u"启动服务程序失败");
+    EXPECT_EQ(control->RecorderPid(), 0u);
+    EXPECT_FALSE(control->SendToRecorder(WM_RECORDER_STOP));
+    control->OnClose();
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+}  // namespace

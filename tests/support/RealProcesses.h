@@ -1,0 +1,29 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Helpers for tests and benchmarks that run the real outside programs.
+
+// Runs argv[0] (looked up in PATH) with stdin and stdout from and to /dev/null and waits;
+// its exit status, or -1. Its error output is returned in errors when given.
+int RunAndWait(const std::vector<std::string>& argv, std::string* output = nullptr);
+// Polls the condition until it holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+// Process numbers of every other process whose current folder is this one.
+std::vector<int> ProcessesWorkingIn(const std::filesystem::path& folder);
+// A recording made with ffmpeg's test sources (moving picture, tone, 30 frames a second), kept
+// in the cache folder: later calls, also from other processes, reuse it.
+std::filesystem::path SyntheticRecording(const std::filesystem::path& cacheFolder, int seconds, int width, int height);
+// Resident memory of the processes, in bytes, as the system counts it now.
+std::uint64_t ResidentBytes(const std::vector<int>& processes);
+// Video frames in a file and the picture size of its first video stream; nothing when ffprobe
+// cannot read it.
+std::optional<int> FrameCount(const std::filesystem::path& file);
+std::optional<std::pair<int, int>> PictureSize(const std::filesystem::path& file);
+// Links "./ffmpeg" in the current folder to the system's ffmpeg.
+void InstallFfmpegHere();
