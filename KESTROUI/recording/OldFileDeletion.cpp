@@ -1,6 +1,5 @@
 #include "OldFileDeletion.h"
 
-#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -15,14 +14,6 @@ void Walk(const std::filesystem::path& folder, ports::FileSystem& files, OnFile 
         else
             onFile(entry);
     }
-}
-
-// The number the system gives for a folder that would not go; the file-system port reports
-// only success, so it is told apart here by what is left.
-int RemovalError(const std::filesystem::path& folder, ports::FileSystem& files) {
-    if (!files.Exists(folder)) return ENOENT;
-    if (!files.List(folder, "*.*").empty()) return ENOTEMPTY;
-    return EACCES;
 }
 
 }  // namespace
@@ -45,8 +36,8 @@ void DeleteFolderTree(const std::filesystem::path& folder, ports::FileSystem& fi
     Walk(
         folder, files, [&](const ports::FileEntry& file) { files.RemoveFile(file.path); },
         [&](const std::filesystem::path& sub) { DeleteFolderTree(sub, files, messageBox); });
-    if (!files.RemoveEmptyFolder(folder)) {
-        const std::string code = std::to_string(RemovalError(folder, files));
+    if (const auto error = files.RemoveEmptyFolder(folder)) {
+        const std::string code = std::to_string(error.value());
         messageBox.Show(std::u16string(code.begin(), code.end()), ports::MessageBoxButtons::Ok, u"错误代码");
     }
 }

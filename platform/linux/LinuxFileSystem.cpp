@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace platform_linux {
 namespace {
 
@@ -72,6 +74,9 @@ bool LinuxFileSystem::CreateFolder(const std::filesystem::path& path) { return :
 
 bool LinuxFileSystem::RemoveFile(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0; }
 
-bool LinuxFileSystem::RemoveEmptyFolder(const std::filesystem::path& path) { return ::rmdir(path.c_str()) == 0; }
+std::error_code LinuxFileSystem::RemoveEmptyFolder(const std::filesystem::path& path) {
+    if (::rmdir(path.c_str()) == 0) return {};
+    return {errno, std::generic_category()};
+}
 
 }  // namespace platform_linux

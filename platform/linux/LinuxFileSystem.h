@@ -9,7 +9,7 @@ public:
     bool Exists(const std::filesystem::path& path) const override;
     bool CreateFolder(const std::filesystem::path& path) override;
     bool RemoveFile(const std::filesystem::path& path) override;
-    bool RemoveEmptyFolder(const std::filesystem::path& path) override;
+    std::error_code RemoveEmptyFolder(const std::filesystem::path& path) override;
 };
 
 // Wildcard match of '*' and '?' without regard to ASCII case; "*.*" matches every name.

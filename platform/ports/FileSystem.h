@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace ports {
@@ -26,7 +27,8 @@ public:
     virtual bool Exists(const std::filesystem::path& path) const = 0;
     virtual bool CreateFolder(const std::filesystem::path& path) = 0;
     virtual bool RemoveFile(const std::filesystem::path& path) = 0;
-    virtual bool RemoveEmptyFolder(const std::filesystem::path& path) = 0;
+    // The system's error when the folder would not go; empty on success.
+    virtual std::error_code RemoveEmptyFolder(const std::filesystem::path& path) = 0;
 };
 
 }  // namespace ports

@@ -76,8 +76,9 @@ TEST_F(LinuxFileSystemTest, LinksAreListedAsLinksAndNeverFollowed) {
 TEST_F(LinuxFileSystemTest, FoldersAreMadeOneLevelAndRemovedOnlyWhenEmpty) {
     EXPECT_TRUE(files.CreateFolder("save/new"));
     EXPECT_FALSE(files.CreateFolder("save/deeper/still"));
-    EXPECT_FALSE(files.RemoveEmptyFolder("save"));
-    EXPECT_TRUE(files.RemoveEmptyFolder("save/new"));
+    EXPECT_EQ(files.RemoveEmptyFolder("save"), std::make_error_code(std::errc::directory_not_empty));
+    EXPECT_FALSE(files.RemoveEmptyFolder("save/new"));
+    EXPECT_EQ(files.RemoveEmptyFolder("save/new"), std::make_error_code(std::errc::no_such_file_or_directory));
     EXPECT_FALSE(files.RemoveFile("save/sub"));
 }
 

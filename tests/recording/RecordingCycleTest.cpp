@@ -350,7 +350,7 @@ TEST_F(RecordingCycleTest, ARecorderThatAnswersTheStopKeepsTheLibraryClosedUntil
 }
 
 TEST_F(RecordingCycleTest, TheSaveFolderIsMadeAgainHalfASecondAfterStartUp) {
-    ASSERT_TRUE(files.RemoveEmptyFolder(SaveFolder()));
+    ASSERT_FALSE(files.RemoveEmptyFolder(SaveFolder()));
     timers.Advance(499);
     EXPECT_FALSE(files.Exists(SaveFolder()));
     timers.Advance(1);

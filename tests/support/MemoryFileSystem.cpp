@@ -82,10 +82,12 @@ bool MemoryFileSystem::RemoveFile(const fs::path& path) {
     return true;
 }
 
-bool MemoryFileSystem::RemoveEmptyFolder(const fs::path& path) {
+std::error_code MemoryFileSystem::RemoveEmptyFolder(const fs::path& path) {
     const auto key = Key(path);
     auto it = m_entries.find(key);
-    if (it == m_entries.end() || !it->second.isFolder || HasChildren(key)) return false;
+    if (it == m_entries.end()) return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!it->second.isFolder) return std::make_error_code(std::errc::not_a_directory);
+    if (HasChildren(key)) return std::make_error_code(std::errc::directory_not_empty);
     m_entries.erase(it);
-    return true;
+    return {};
 }

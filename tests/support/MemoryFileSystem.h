@@ -28,7 +28,7 @@ public:
     bool Exists(const std::filesystem::path& path) const override { return m_entries.count(Key(path)) != 0; }
     bool CreateFolder(const std::filesystem::path& path) override;
     bool RemoveFile(const std::filesystem::path& path) override;
-    bool RemoveEmptyFolder(const std::filesystem::path& path) override;
+    std::error_code RemoveEmptyFolder(const std::filesystem::path& path) override;
 
 private:
     struct Node {
