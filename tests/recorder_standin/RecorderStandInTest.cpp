@@ -75,7 +75,10 @@ TEST_F(RecorderStandIn, ASaveFolderThatIsAFileRecordsNothingAndTheNextStartWorks
     EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
     PumpFor(std::chrono::milliseconds(2000));
     EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
-    PumpFor(std::chrono::milliseconds(500));
+    // A start while the failed capture is still ending is ignored; on a loaded machine that
+    // can take a while.
+    const auto recorderPid = static_cast<pid_t>(recorder->Id());
+    EXPECT_TRUE(PumpUntil([&] { return ChildrenOf(recorderPid).empty(); }));
     EXPECT_EQ(Count(WM_RECORDER_STARTED), 0);
     EXPECT_EQ(Count(WM_RECORDER_FINISHED), 0);
 
