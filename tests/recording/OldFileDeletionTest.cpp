@@ -1,10 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <ostream>
 
 #include "tests/support/FakeClock.h"
 #include "KESTROUI/recording/OldFileDeletion.h"
@@ -31,6 +32,11 @@ struct AgeCase {
     std::chrono::seconds age;
     bool deleted;
 };
+
+// Keeps the listing of the cases readable (and free of padding bytes).
+void PrintTo(const AgeCase& c, std::ostream* out) {
+    *out << "limit " << c.maxHours << " h, age " << c.age.count() << " s";
+}
 
 class DeletionByAge : public testing::TestWithParam<AgeCase> {};
 
