@@ -1,30 +1,8 @@
 #include "MemoryFileSystem.h"
 
-#include <cctype>
+#include "platform/linux/LinuxFileSystem.h"
 
 namespace fs = std::filesystem;
-
-bool WildcardMatches(const std::string& name, const std::string& pattern) {
-    if (pattern == "*.*") return true;
-    std::size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
-    const auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); };
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
 
 fs::path MemoryFileSystem::Key(const fs::path& path) {
     auto normal = path.lexically_normal();
@@ -61,7 +39,7 @@ std::vector<ports::FileEntry> MemoryFileSystem::List(const fs::path& folder, con
     auto it = m_entries.find(key);
     if (it == m_entries.end() || !it->second.isFolder) return entries;
     for (const auto& [path, node] : m_entries)
-        if (path.parent_path() == key && WildcardMatches(path.filename().string(), pattern))
+        if (path.parent_path() == key && platform_linux::MatchesPattern(path.filename().string(), pattern))
             entries.push_back(ports::FileEntry{path, node.isFolder, node.isLink, 0, node.created});
     return entries;
 }

@@ -44,5 +44,3 @@ private:
     std::set<std::filesystem::path> m_pinned;
 };
 
-// Wildcard match of '*' and '?' without regard to ASCII case; "*.*" matches every name.
-bool WildcardMatches(const std::string& name, const std::string& pattern);
