@@ -8,18 +8,12 @@
 
 #include "platform/obsapi/HostState.h"
 #include "platform/obsapi/NumberText.h"
+#include "platform/obsapi/Trimmed.h"
 #include "platform/obsapi/WideText.h"
 
 using namespace obs_host;
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 bool SameName(std::string_view left, std::string_view right) {
     if (left.size() != right.size()) return false;

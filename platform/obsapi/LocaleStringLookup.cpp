@@ -4,18 +4,8 @@
 #include <sstream>
 
 #include "platform/obsapi/HostState.h"
+#include "platform/obsapi/Trimmed.h"
 #include "platform/obsapi/WideText.h"
-
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 bool LocaleStringLookup::LoadStringFile(const wchar_t* path, bool keepExisting) {
     using namespace obs_host;
@@ -32,13 +22,13 @@ bool LocaleStringLookup::LoadStringFile(const wchar_t* path, bool keepExisting) 
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        const std::string_view trimmed = Trimmed(line);
+        const std::string_view trimmed = Trimmed(line, " \t\r");
         if (trimmed.empty() || trimmed.front() == '#') continue;
         const auto equals = trimmed.find('=');
         if (equals == std::string_view::npos) continue;
-        const std::wstring key = WideFromUtf8(Trimmed(trimmed.substr(0, equals)));
+        const std::wstring key = WideFromUtf8(Trimmed(trimmed.substr(0, equals), " \t\r"));
         if (key.empty() || (keepExisting && m_texts.count(key))) continue;
-        m_texts[key] = WideFromUtf8(Trimmed(trimmed.substr(equals + 1)));
+        m_texts[key] = WideFromUtf8(Trimmed(trimmed.substr(equals + 1), " \t\r"));
     }
     return true;
 }

@@ -4,16 +4,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/obsapi/Trimmed.h"
+
 namespace obs_host {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 template <typename T>
 std::optional<T> ParseWhole(std::string_view text) {
