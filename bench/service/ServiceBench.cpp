@@ -1,18 +1,12 @@
 // Our MD5 beside OpenSSL's in the same run, and one login round trip against the stand-in
 // service on loopback (127.4.0.2 unless VOMICAM_BENCH_HOST names another loopback address).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,8 +17,8 @@
 #include "platform/linux/IconvCodePages.h"
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/PrivateProfile.h"
+#include "tests/support/StandInService.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -89,34 +83,15 @@ public:
         fs::copy_file(VOMICAM_SHIPPED_CONFIGURATION, m_root / "vomicam.ini");
         profile::WritePrivateProfileStringW(u"Service", u"Host", std::u16string(m_host.begin(), m_host.end()),
                                             m_root / "vomicam.ini");
-        std::ofstream(m_root / "users.txt") << "player\t" << UpperMd5("vomicam") << "\tnick\n";
         setenv("VOMICAM_DATA_DIR", (m_root / "data").c_str(), 1);
-
-        std::vector<std::string> arguments = {VOMICAM_SERVICE_PROGRAM, "--config", (m_root / "vomicam.ini").string(),
-                                              "--users", (m_root / "users.txt").string()};
-        std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        int pipeFds[2];
-        if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        pollfd ready{pipeFds[0], POLLIN, 0};
-        char first = 0;
-        const bool listening = spawned == 0 && poll(&ready, 1, 10000) == 1 && read(pipeFds[0], &first, 1) == 1;
-        close(pipeFds[0]);
-        if (!listening) throw std::runtime_error("the stand-in service did not start");
+        m_service.emplace(m_host, m_root / "vomicam.ini",
+                          std::vector<StandInService::User>{{"player", UpperMd5("vomicam"), "nick"}});
         m_previous = fs::current_path();
         fs::current_path(m_root);
     }
     ~LoopbackService() {
         fs::current_path(m_previous);
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
+        m_service.reset();
         fs::remove_all(m_root);
     }
     fs::path ConfigurationFile() const { return m_root / "vomicam.ini"; }
@@ -125,7 +100,7 @@ private:
     std::string m_host;
     fs::path m_root;
     fs::path m_previous;
-    pid_t m_pid = -1;
+    std::optional<StandInService> m_service;
 };
 
 class SilentBox : public ports::MessageBox {

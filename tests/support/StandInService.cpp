@@ -10,8 +10,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "TempInstallation.h"
-
 extern char** environ;
 
 namespace {
@@ -30,7 +28,7 @@ std::string ReadLine(int fd, int timeoutMs) {
 
 }  // namespace
 
-std::filesystem::path StandInServiceProgram() { return BuildDir() / "outside/service/service-standin"; }
+std::filesystem::path StandInServiceProgram() { return VOMICAM_SERVICE_PROGRAM; }
 
 StandInService::StandInService(const std::string& host, const std::filesystem::path& configuration,
                                const std::vector<User>& users, const std::vector<std::string>& extraOptions) {
