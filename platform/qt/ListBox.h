@@ -9,9 +9,10 @@ constexpr int LB_ERR = -1;
 
 // A single-selection list box with the replaced list box's operations. Items are plain text.
 //
-// Notification contract: UserSelectionChange is emitted on every left click of the user on an
-// item, also on the item that is already selected, and on every selection move by the arrow
-// keys; never for changes made by code (AddString, SetCurSel, DeleteString, ResetContent).
+// Notification contract: UserSelectionChange is emitted at the release of every left click of
+// the user that began on an item, also on the item that is already selected, and on every
+// selection move by the arrow keys; never for changes made by code (AddString, SetCurSel,
+// DeleteString, ResetContent), nor for a click below the last item.
 // A dialog forwards it as command (id, LBN_SELCHANGE) when the style has LBS_NOTIFY.
 class ListBox : public QListWidget {
     Q_OBJECT
@@ -45,10 +46,12 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::uint32_t m_style;
+    bool m_clickOnItem = false;
 };
 
 }  // namespace qtui
