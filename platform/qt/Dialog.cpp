@@ -190,7 +190,13 @@ void Dialog::SetDlgItemText(int id, const QString& text) { SetTextOf(GetDlgItem(
 QString Dialog::GetDlgItemText(int id) const { return TextOf(GetDlgItem(id)); }
 
 void Dialog::CheckDlgButton(int id, bool checked) {
-    if (auto* button = Item<QAbstractButton>(id); button && button->isCheckable()) button->setChecked(checked);
+    auto* button = Item<QAbstractButton>(id);
+    if (!button || !button->isCheckable()) return;
+    // Qt refuses to clear the checked button of an exclusive group; the replaced call did not.
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(exclusive && checked);
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
 }
 
 bool Dialog::IsDlgButtonChecked(int id) const {

@@ -24,7 +24,7 @@ constexpr int IDCANCEL = 2;
 
 // Notification codes that come with a control's command, as on the replaced system.
 constexpr int BN_CLICKED = 0;     // a button was clicked (also Enter and Esc as commands 1 and 2)
-constexpr int LBN_SELCHANGE = 1;  // the user clicked an item of a notifying list box (see ListBox)
+constexpr int LBN_SELCHANGE = 1;  // the user picked an item of a notifying list box (see ListBox)
 
 enum class HitArea { Client, Caption };
 
@@ -67,7 +67,9 @@ public:
     void SendCommand(int id);
     void SendCommand(int id, int code);
 
-    // Check boxes and radio buttons by id; false for an id that is not one.
+    // Check boxes and radio buttons by id (radio buttons of one dialog form one group, so
+    // checking one clears the others); setting an id that is no such button does nothing,
+    // reading one gives false.
     void CheckDlgButton(int id, bool checked);
     bool IsDlgButtonChecked(int id) const;
     // Gives control id the keyboard focus; HasFocus asks whether it is this dialog's focus

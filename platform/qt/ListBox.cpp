@@ -11,7 +11,6 @@ namespace qtui {
 
 ListBox::ListBox(std::uint32_t style, QWidget* parent) : QListWidget(parent), m_style(style) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 int ListBox::AddString(const QString& text) {

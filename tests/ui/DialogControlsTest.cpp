@@ -35,7 +35,7 @@ class ControlsDialog : public qtui::Dialog {
 public:
     static constexpr int LABEL = 1063, UP_DOWN = 1065, USER = 1030, PASSWORD = 1031, HOTKEY = 1011,
                          DISABLED = 1013, LIST = 1042, QUIET_LIST = 1040, LINK = 1070, PROGRESS = 1043,
-                         BUTTON = 1008, ACCOUNT = 1037;
+                         BUTTON = 1008, ACCOUNT = 1037, MODE_0 = 1073, MODE_1 = 1072, AUTO_DELETE = 1062;
 
     explicit ControlsDialog(ports::MessageBox& boxes, bool appWindow = false)
         : qtui::Dialog({140, {391, 233}, qtui::FrameKind::Popup, {},
@@ -53,6 +53,9 @@ public:
                             {PROGRESS, ControlKind::Progress, {}, {115, 191, 269, 8}},
                             {BUTTON, ControlKind::PushButton, QStringLiteral("保存"), {10, 200, 50, 14}},
                             {ACCOUNT, ControlKind::Static, QStringLiteral("未登录"), {200, 200, 92, 8}},
+                            {MODE_0, ControlKind::RadioButton, {}, {10, 120, 10, 10}},
+                            {MODE_1, ControlKind::RadioButton, {}, {10, 135, 10, 10}},
+                            {AUTO_DELETE, ControlKind::CheckBox, {}, {10, 150, 10, 10}},
                         },
                         appWindow},
                        boxes) {
@@ -121,6 +124,23 @@ TEST_F(DialogControls, EditFieldsHonourTheirStylesAndAnswerByIdAndFocus) {
     EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::HOTKEY), QStringLiteral("1")) << "the user cannot type into it";
     dialog.SetDlgItemText(ControlsDialog::HOTKEY, QStringLiteral("ENTER"));
     EXPECT_EQ(hotkey->text(), QStringLiteral("ENTER")) << "code still can";
+}
+
+TEST_F(DialogControls, CheckBoxesAndRadioButtonsAreSetAndReadById) {
+    dialog.CheckDlgButton(ControlsDialog::MODE_0, true);
+    dialog.CheckDlgButton(ControlsDialog::MODE_1, true);
+    EXPECT_FALSE(dialog.IsDlgButtonChecked(ControlsDialog::MODE_0)) << "radio buttons form one group";
+    dialog.CheckDlgButton(ControlsDialog::MODE_1, false);
+    EXPECT_FALSE(dialog.IsDlgButtonChecked(ControlsDialog::MODE_1)) << "even the checked one can be cleared";
+    QTest::mouseClick(dialog.GetDlgItem(ControlsDialog::MODE_0), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(dialog.IsDlgButtonChecked(ControlsDialog::MODE_0));
+    QTest::mouseClick(dialog.GetDlgItem(ControlsDialog::MODE_1), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(dialog.IsDlgButtonChecked(ControlsDialog::MODE_0)) << "and stay exclusive afterwards";
+
+    dialog.CheckDlgButton(ControlsDialog::AUTO_DELETE, true);
+    EXPECT_TRUE(dialog.IsDlgButtonChecked(ControlsDialog::AUTO_DELETE));
+    dialog.CheckDlgButton(ControlsDialog::LABEL, true);
+    EXPECT_FALSE(dialog.IsDlgButtonChecked(ControlsDialog::LABEL));
 }
 
 TEST_F(DialogControls, TheListBoxSortsFindsSelectsAndDeletes) {
