@@ -67,7 +67,7 @@ TEST(VirtualKeys, QtKeysBecomeTheReplacedSystemsCodes) {
 TEST(QtTimerHost, AppliesTheReplacedSystemsPeriodRules) {
     qtui::QtTimerHost timers([](int) {});
     const struct { std::int64_t asked, effective; } cases[] = {
-        {500, 500}, {9, 10}, {0, 10}, {-1, 2147483647}, {5000000000, 2147483647}};
+        {500, 500}, {9, 10}, {0, 10}, {-1, 2147483647}, {-5, 2147483647}, {5000000000, 2147483647}};
     for (const auto& c : cases) {
         timers.SetTimer(7, c.asked);
         EXPECT_EQ(timers.PeriodOf(7), c.effective) << c.asked;
