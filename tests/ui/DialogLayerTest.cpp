@@ -99,7 +99,7 @@ TEST(QtMessageBox, ShowsOnTheGuiThreadWithTheProgramsName) {
     BoxCloser closer(QMessageBox::Cancel);
     const auto answer = boxes.Show(u"保存失败", ports::MessageBoxButtons::OkCancel, {});
     EXPECT_EQ(answer, ports::MessageBoxAnswer::Cancel);
-    EXPECT_EQ(closer.title, QStringLiteral("Vomicam"));
+    EXPECT_EQ(closer.title, QStringLiteral("KESTROUI"));
     EXPECT_EQ(closer.text, QStringLiteral("保存失败"));
 }
 
