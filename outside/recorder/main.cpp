@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "HotkeyGrab.h"
+#include "HotkeyWatch.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/PollLoop.h"
 #include "Recorder.h"
@@ -50,14 +50,20 @@ int main(int argc, char** argv) {
     }
     const char* display = std::getenv("DISPLAY");
     platform_linux::PollLoop loop;
-    std::unique_ptr<recorder::HotkeyGrab> hotkey;
     std::function<void()> pressed;
-    const auto grab = [&](const recorder::RecorderProfile& profile) {
-        if (hotkey && hotkey->Descriptor() >= 0) loop.Unwatch(hotkey->Descriptor());
-        hotkey = std::make_unique<recorder::HotkeyGrab>(display, profile.startHotkey, pressed);
-        if (hotkey->Descriptor() >= 0) loop.Watch(hotkey->Descriptor(), [&] { hotkey->Dispatch(); });
+    recorder::HotkeyWatch hotkey(display ? display : "", [&] { pressed(); });
+    int watched = -1;
+    const auto watch = [&](const recorder::RecorderProfile& profile) {
+        const auto problem = hotkey.Watch(profile.startHotkey);
+        if (!problem.empty())
+            std::fprintf(stderr, "KestroSr: the start hotkey %d (%s) cannot be observed: %s\n", profile.startHotkey,
+                         recorder::NameOfVirtualKey(profile.startHotkey).c_str(), problem.c_str());
+        if (hotkey.Descriptor() == watched) return;
+        if (watched >= 0) loop.Unwatch(watched);
+        watched = hotkey.Descriptor();
+        if (watched >= 0) loop.Watch(watched, [&] { hotkey.Dispatch(); });
     };
-    recorder::Recorder recorder(*desktop, loop, display ? display : "", grab);
+    recorder::Recorder recorder(*desktop, loop, display ? display : "", watch);
     pressed = [&] { recorder.PressHotkey(); };
     if (!recorder.Open()) {
         std::fprintf(stderr, "KestroSr: cannot open the recorder window\n");
@@ -65,7 +71,7 @@ int main(int argc, char** argv) {
     }
     loop.Watch(desktop->WaitDescriptor(), [&] { desktop->DispatchPending(); });
     loop.OnSignals({SIGTERM, SIGINT, SIGHUP}, [&](int) { recorder.Shutdown(); });
-    grab(recorder::ReadRecorderProfile());
+    watch(recorder::ReadRecorderProfile());
     std::fprintf(stderr, "KestroSr: ready\n");
     return loop.Run();
 }

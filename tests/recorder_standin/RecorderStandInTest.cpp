@@ -131,27 +131,10 @@ TEST_F(RecorderStandIn, KillingTheRecorderEndsItsCaptureWhichStillCompletesTheFi
     EXPECT_GT(facts.seconds, 0);
 }
 
-TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere) {
+TEST_F(RecorderStandIn, RecordsTheX11ScreenAndWatchesTheHotkeyWhenADisplayIsThere) {
     if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const std::string fd = std::to_string(pipe[1]);
-    char xvfb[] = "/usr/bin/Xvfb", displayfd[] = "-displayfd", screen[] = "-screen", zero[] = "0",
-         geometry[] = "320x240x24", nolisten[] = "-nolisten", tcp[] = "tcp";
-    std::string fdText = fd;
-    char* argv[] = {xvfb, displayfd, fdText.data(), screen, zero, geometry, nolisten, tcp, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t server = 0;
-    ASSERT_EQ(::posix_spawn(&server, xvfb, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[1]);
-    std::string number;
-    for (char c; ::read(pipe[0], &c, 1) == 1 && c != '\n';) number += c;
-    ::close(pipe[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running()) << "Xvfb did not start";
 
     WriteProfile(u"Publish", u"StartStreamHotkey", u"112");  // F1
     ASSERT_TRUE(StartRecorder());
@@ -160,13 +143,13 @@ TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere)
     const auto facts = Probe(RecordOnce(saveFolder));
 
     // The start hotkey, pressed on the display whatever window has the focus.
-    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));  // the keysym of F1
+    ASSERT_TRUE(display.PressKey(0xffbe));  // the keysym of F1
     EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
     // A new hotkey takes effect with the settings notice; the old one is let go.
     WriteProfile(u"Publish", u"StartStreamHotkey", u"113");  // F2
     EXPECT_EQ(SendToRecorder(WM_RECORDER_SETTINGS_CHANGED), 0);
-    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));
-    ASSERT_TRUE(PressKeyOnDisplay(0xffbf));  // F2
+    ASSERT_TRUE(display.PressKey(0xffbe));
+    ASSERT_TRUE(display.PressKey(0xffbf));  // F2
     EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 2; }));
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(Count(WM_RECORDER_MARK), 2);
@@ -176,6 +159,4 @@ TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere)
     EXPECT_GT(facts.seconds, 0.5);
     recorder->Terminate();
     recorder.reset();
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
 }
