@@ -1,6 +1,7 @@
 #include "CaptureProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -93,6 +94,31 @@ std::optional<bool> CaptureProcess::ReadProgress() {
         if (line.rfind("out_time_us=", 0) == 0) begun = begun || std::atoll(line.c_str() + 12) > 0;
     }
     return begun;
+}
+
+int CaptureProcess::FinishWithin(std::chrono::milliseconds bound, bool begun) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (Running()) {
+        if (begun) Finish();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd waits[2] = {{m_pidfd, POLLIN, 0}, {m_progress, POLLIN, 0}};
+        const int ready = left.count() > 0 ? ::poll(waits, m_progress >= 0 ? 2 : 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            Kill();
+            break;
+        }
+        if (waits[0].revents) break;
+        if (waits[1].revents) {
+            const auto progress = ReadProgress();
+            if (!progress) {
+                ::close(m_progress);
+                m_progress = -1;
+            }
+            begun = begun || (progress && *progress);
+        }
+    }
+    return Reap();
 }
 
 int CaptureProcess::Reap() {

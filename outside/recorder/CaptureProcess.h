@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -32,6 +33,10 @@ public:
     // before it writes anything and then leaves an empty file.
     void Finish();
     void Kill();
+    // Finishes the file and waits for the end, within the bound (killed past it): first for
+    // the frames to begin unless they have, then for ffmpeg to complete its file. Its status
+    // as Reap gives it.
+    int FinishWithin(std::chrono::milliseconds bound, bool begun);
     // Reaps the ended process; its exit status, or minus the signal that killed it.
     int Reap();
 

@@ -1,6 +1,9 @@
 #include "Recorder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,6 +16,11 @@ namespace {
 
 // How long ffmpeg may take to complete its file before it is killed.
 constexpr std::chrono::milliseconds kFinishGrace{15000};
+// The same while the main program waits for its shutdown message to be answered.
+constexpr std::chrono::milliseconds kShutdownGrace{5000};
+// A recording whose main program has gone (ended through OK, or killed) stops after this.
+constexpr std::chrono::seconds kMainWindowGone{10};
+constexpr std::chrono::seconds kMainWindowCheck{1};
 
 std::string FfmpegProgram() {
     std::error_code error;
@@ -40,6 +48,7 @@ Recorder::Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std:
 
 Recorder::~Recorder() {
     if (m_window) m_desktop.UnregisterWindow(m_window);
+    ReleaseOutput();
 }
 
 bool Recorder::Open() {
@@ -64,7 +73,9 @@ std::int64_t Recorder::Handle(std::uint32_t message) {
         m_takeSettings(ReadRecorderProfile());
         break;
     case WM_RECORDER_SHUTDOWN:
-        m_loop.Post([this] { Shutdown(); });
+        // The main program terminates us as soon as this is answered.
+        CompleteNow();
+        m_loop.Quit(0);
         break;
     case KESTROSR_PRESS_HOTKEY:
         PressHotkey();
@@ -89,11 +100,16 @@ void Recorder::Start() {
     ::localtime_r(&now, &local);
     m_stamp = StampDigitsOf(local);
     const auto output = profile.saveFolder / (StampTextOf(m_stamp) + "-tmp.mp4");
+    // Locked before ffmpeg opens it; ffmpeg's truncation keeps the file and so the lock.
+    m_outputLock = ::open(output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (m_outputLock >= 0 && ::flock(m_outputLock, LOCK_EX) != 0) ReleaseOutput();
     auto capture = std::make_unique<CaptureProcess>(CaptureCommand(FfmpegProgram(), m_display, profile.width,
                                                                    profile.height, profile.framesPerSecond,
                                                                    output.string()));
     if (!capture->Running()) {
         std::fprintf(stderr, "KestroSr: cannot start ffmpeg\n");
+        ReleaseOutput();
+        ::unlink(output.c_str());
         return;
     }
     m_capture = std::move(capture);
@@ -101,6 +117,29 @@ void Recorder::Start() {
     m_begun = false;
     m_loop.Watch(m_capture->EndedDescriptor(), [this] { OnCaptureEnded(); });
     m_loop.Watch(m_capture->ProgressDescriptor(), [this] { OnProgress(); });
+    m_mainWindowSeen = std::chrono::steady_clock::now();
+    WatchMainWindow();
+}
+
+void Recorder::WatchMainWindow() {
+    m_mainWindowTimer = m_loop.After(kMainWindowCheck, [this] {
+        if (!m_capture || m_stopping) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_desktop.FindWindow(u"", kMainWindowTitle)) {
+            m_mainWindowSeen = now;
+        } else if (now - m_mainWindowSeen >= kMainWindowGone) {
+            std::fprintf(stderr, "KestroSr: no window titled \"Vomicam\" for %lld s: the recording is stopped\n",
+                         static_cast<long long>(kMainWindowGone.count()));
+            Stop();
+            return;
+        }
+        WatchMainWindow();
+    });
+}
+
+void Recorder::ReleaseOutput() {
+    if (m_outputLock >= 0) ::close(m_outputLock);
+    m_outputLock = -1;
 }
 
 // STARTED goes out once frames reach the file, so a recording that has "begun" has content.
@@ -129,9 +168,11 @@ void Recorder::OnCaptureEnded() {
     m_loop.Unwatch(m_capture->EndedDescriptor());
     m_loop.Unwatch(m_capture->ProgressDescriptor());
     m_loop.Cancel(m_killTimer);
+    m_loop.Cancel(m_mainWindowTimer);
     const int status = m_capture->Reap();
     const bool asked = m_stopping;
     m_capture.reset();
+    ReleaseOutput();
     m_stopping = false;
     if (asked && status == 0)
         Notify(WM_RECORDER_FINISHED, static_cast<std::uint32_t>(m_stamp));
@@ -146,6 +187,19 @@ void Recorder::Shutdown() {
         Stop();
     else
         m_loop.Quit(0);
+}
+
+void Recorder::CompleteNow() {
+    m_quitWhenIdle = true;
+    if (!m_capture) return;
+    m_loop.Unwatch(m_capture->EndedDescriptor());
+    m_loop.Unwatch(m_capture->ProgressDescriptor());
+    m_loop.Cancel(m_killTimer);
+    m_loop.Cancel(m_mainWindowTimer);
+    const int status = m_capture->FinishWithin(kShutdownGrace, m_begun);
+    m_capture.reset();
+    ReleaseOutput();
+    if (status != 0) std::fprintf(stderr, "KestroSr: ffmpeg ended badly at shutdown (status %d)\n", status);
 }
 
 void Recorder::Notify(std::uint32_t message, std::uint64_t wParam) {

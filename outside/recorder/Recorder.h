@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -19,7 +20,10 @@ std::string StampTextOf(std::int32_t digits);
 
 // The recorder's window and its one recording at a time. Notices to the main window are sent
 // from the loop after the message that caused them has been answered, never from inside a
-// handler, so the main window is not re-entered while its own send waits.
+// handler, so the main window is not re-entered while its own send waits. The file being
+// written is held under an exclusive lock (flock) until ffmpeg has ended, so the main
+// program's clean-up never removes it; a recording goes on no longer than 10 s after the last
+// window titled "Vomicam" has gone.
 class Recorder {
 public:
     using SettingsTaker = std::function<void(const RecorderProfile&)>;
@@ -36,6 +40,8 @@ public:
     void PressHotkey();
     // Completes a running recording (its notice still goes out), then ends the loop.
     void Shutdown();
+    // Completes a running recording before returning, within a bound and without a notice.
+    void CompleteNow();
 
 private:
     std::int64_t Handle(std::uint32_t message);
@@ -43,6 +49,8 @@ private:
     void Stop();
     void OnProgress();
     void OnCaptureEnded();
+    void ReleaseOutput();
+    void WatchMainWindow();
     void Notify(std::uint32_t message, std::uint64_t wParam);
 
     ports::Desktop& m_desktop;
@@ -56,6 +64,9 @@ private:
     bool m_stopping = false;
     bool m_quitWhenIdle = false;
     std::uint64_t m_killTimer = 0;
+    std::uint64_t m_mainWindowTimer = 0;
+    std::chrono::steady_clock::time_point m_mainWindowSeen;
+    int m_outputLock = -1;
 };
 
 }  // namespace recorder

@@ -12,6 +12,10 @@
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
 #include "XKeyPress.h"
+#include "KESTROUI/recording/ClipExtraction.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxSystemInfo.h"
+#include "platform/profile/Configuration.h"
 #include "platform/profile/Utf16.h"
 
 extern char** environ;
@@ -108,6 +112,74 @@ TEST_F(RecorderStandIn, ShutdownEndsTheRecorderByItself) {
     EXPECT_EQ(SendToRecorder(WM_RECORDER_SHUTDOWN), 0);
     EXPECT_TRUE(PumpUntil([&] { return StateOf(pid) == 'Z'; }));
     EXPECT_FALSE(desktop->FindWindow(kRecorderClass, u""));
+}
+
+TEST_F(RecorderStandIn, ShutdownCompletesTheRecordingBeforeItIsAnsweredAndSendsNoNotice) {
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    PumpFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_SHUTDOWN), 0);
+    // What the main program does next, at once: the recorder is terminated.
+    const auto capture = ChildrenOf(static_cast<pid_t>(recorder->Id()));
+    recorder->Terminate();
+    recorder.reset();
+    EXPECT_TRUE(capture.empty()) << "ffmpeg had ended when the answer came";
+    const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
+    ASSERT_EQ(files.size(), 1u);
+    const auto facts = Probe(files[0].path());
+    EXPECT_EQ(facts.width, 160) << "complete and readable";
+    EXPECT_GT(facts.seconds, 1.0);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(Count(WM_RECORDER_FINISHED), 0);
+}
+
+TEST_F(RecorderStandIn, TheFileBeingWrittenIsLockedSoTheLeftoverCleanUpKeepsIt) {
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
+    ASSERT_EQ(files.size(), 1u);
+    const auto recording = files[0].path();
+
+    platform_linux::LinuxFileSystem fileSystem;
+    Configuration configuration(install.ConfigurationFile());
+    platform_linux::LinuxSystemInfo system(configuration);
+    EXPECT_TRUE(fileSystem.IsBeingWritten(recording));
+    recording::DeleteLeftoverRecordings(fileSystem, system);
+    EXPECT_TRUE(fs::exists(recording)) << "a main program started while we record leaves the file alone";
+
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_FINISHED) == 1; }));
+    EXPECT_FALSE(fileSystem.IsBeingWritten(recording));
+    EXPECT_GT(Probe(recording).seconds, 0);
+    recording::DeleteLeftoverRecordings(fileSystem, system);
+    EXPECT_FALSE(fs::exists(recording)) << "once complete it is a leftover like any other";
+}
+
+TEST_F(RecorderStandIn, ARecordingStopsTenSecondsAfterTheMainWindowHasGone) {
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    // The main program ends through OK: its window goes, the recorder stays.
+    desktop->UnregisterWindow(*desktop->FindWindow(u"", kMainWindowTitle));
+    const auto gone = std::chrono::steady_clock::now();
+    const auto pid = static_cast<pid_t>(recorder->Id());
+    PumpFor(std::chrono::milliseconds(8000));
+    EXPECT_EQ(ChildrenOf(pid).size(), 1u) << "still recording within the 10 s";
+    ASSERT_TRUE(PumpUntil([&] { return ChildrenOf(pid).empty(); }, std::chrono::seconds(30)));
+    // Counted from the last check that saw the window, up to a second before it went.
+    EXPECT_GE(std::chrono::steady_clock::now() - gone, std::chrono::seconds(9));
+    const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_GT(Probe(files[0].path()).seconds, 5) << "completed, not cut off";
+    EXPECT_TRUE(desktop->FindWindow(kRecorderClass, u"")) << "the recorder itself stays, ready for the next start";
 }
 
 TEST_F(RecorderStandIn, KillingTheRecorderEndsItsCaptureWhichStillCompletesTheFile) {
