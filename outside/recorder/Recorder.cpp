@@ -42,9 +42,13 @@ std::string StampTextOf(std::int32_t digits) {
     return text;
 }
 
-Recorder::Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std::string display,
+Recorder::Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, Studio& studio, std::string display,
                    SettingsTaker takeSettings)
-    : m_desktop(desktop), m_loop(loop), m_display(std::move(display)), m_takeSettings(std::move(takeSettings)) {}
+    : m_desktop(desktop),
+      m_loop(loop),
+      m_studio(studio),
+      m_display(std::move(display)),
+      m_takeSettings(std::move(takeSettings)) {}
 
 Recorder::~Recorder() {
     if (m_window) m_desktop.UnregisterWindow(m_window);
@@ -53,16 +57,28 @@ Recorder::~Recorder() {
 
 bool Recorder::Open() {
     const auto window = m_desktop.RegisterWindow(
-        kRecorderClass, kRecorderTitle, [this](std::uint32_t message, std::uint64_t, std::uint64_t) {
-            return Handle(message);
+        kRecorderClass, kRecorderTitle, [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
+            return Handle(message, wParam, lParam);
         });
     if (!window) return false;
     m_window = *window;
     return true;
 }
 
-std::int64_t Recorder::Handle(std::uint32_t message) {
+std::int64_t Recorder::Handle(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
+    // Parameters travel as 64-bit values; ours are small numbers, larger ones are no such thing.
+    const auto small = [](std::uint64_t value) { return value <= 1000000 ? static_cast<int>(value) : -1; };
     switch (message) {
+    case KESTROSR_SWITCH_SCENE:
+    case KESTROSR_SET_VOLUME:
+    case KESTROSR_TOGGLE_MUTE: {
+        const bool done = message == KESTROSR_SWITCH_SCENE ? m_studio.SwitchScene(small(wParam))
+                          : message == KESTROSR_SET_VOLUME
+                              ? small(lParam) >= 0 && m_studio.SetVolume(small(wParam), small(lParam) / 1000.0)
+                              : m_studio.ToggleMute(small(wParam));
+        ApplyVolumes();
+        return done ? 1 : 0;
+    }
     case WM_RECORDER_START:
         Start();
         break;
@@ -77,6 +93,11 @@ std::int64_t Recorder::Handle(std::uint32_t message) {
         CompleteNow();
         m_loop.Quit(0);
         break;
+    case KESTROSR_RELOAD_PLUGINS:
+        for (const auto& failure : m_studio.ReloadPlugins(kPluginFolder))
+            std::fprintf(stderr, "KestroSr: %s\n", failure.c_str());
+        ApplyVolumes();
+        return 1;
     case KESTROSR_PRESS_HOTKEY:
         PressHotkey();
         break;
@@ -103,9 +124,10 @@ void Recorder::Start() {
     // Locked before ffmpeg opens it; ffmpeg's truncation keeps the file and so the lock.
     m_outputLock = ::open(output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (m_outputLock >= 0 && ::flock(m_outputLock, LOCK_EX) != 0) ReleaseOutput();
-    auto capture = std::make_unique<CaptureProcess>(CaptureCommand(FfmpegProgram(), m_display, profile.width,
-                                                                   profile.height, profile.framesPerSecond,
-                                                                   output.string()));
+    m_recordedVolumes = m_studio.CurrentVolumes();
+    auto capture = std::make_unique<CaptureProcess>(
+        CaptureCommand(FfmpegProgram(), m_display, profile.width, profile.height, profile.framesPerSecond,
+                       m_recordedVolumes.desktop, m_recordedVolumes.mic, output.string()));
     if (!capture->Running()) {
         std::fprintf(stderr, "KestroSr: cannot start ffmpeg\n");
         ReleaseOutput();
@@ -135,6 +157,14 @@ void Recorder::WatchMainWindow() {
         }
         WatchMainWindow();
     });
+}
+
+void Recorder::ApplyVolumes() {
+    const auto wanted = m_studio.CurrentVolumes();
+    if (!m_capture || wanted == m_recordedVolumes) return;
+    if (wanted.desktop != m_recordedVolumes.desktop) m_capture->SetVolume("desktop", wanted.desktop);
+    if (wanted.mic != m_recordedVolumes.mic) m_capture->SetVolume("mic", wanted.mic);
+    m_recordedVolumes = wanted;
 }
 
 void Recorder::ReleaseOutput() {

@@ -8,6 +8,7 @@
 
 #include "CaptureProcess.h"
 #include "RecorderProfile.h"
+#include "Studio.h"
 #include "platform/linux/PollLoop.h"
 #include "platform/ports/Desktop.h"
 
@@ -30,7 +31,7 @@ public:
 
     // takeSettings receives the profile as read on WM_RECORDER_SETTINGS_CHANGED (the start
     // hotkey lives outside this class).
-    Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std::string display,
+    Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, Studio& studio, std::string display,
              SettingsTaker takeSettings);
     ~Recorder();
 
@@ -44,7 +45,9 @@ public:
     void CompleteNow();
 
 private:
-    std::int64_t Handle(std::uint32_t message);
+    std::int64_t Handle(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam);
+    // Brings the running recording's levels to the studio's.
+    void ApplyVolumes();
     void Start();
     void Stop();
     void OnProgress();
@@ -55,6 +58,8 @@ private:
 
     ports::Desktop& m_desktop;
     platform_linux::PollLoop& m_loop;
+    Studio& m_studio;
+    Studio::Volumes m_recordedVolumes;
     std::string m_display;
     SettingsTaker m_takeSettings;
     ports::WindowId m_window = 0;

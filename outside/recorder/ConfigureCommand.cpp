@@ -1,0 +1,28 @@
+#include "ConfigureCommand.h"
+
+#include <cstdio>
+
+#include "RecorderMessages.h"
+#include "Studio.h"
+
+namespace recorder {
+
+int ConfigurePlugin(ports::Desktop& desktop, const std::string& name) {
+    Studio studio(kPluginDataFolder);
+    if (const auto failure = studio.LoadPlugin(kPluginFolder, name)) {
+        std::fprintf(stderr, "KestroSr: %s\n", failure->c_str());
+        return 1;
+    }
+    const auto result = studio.Find(name)->Configure(nullptr);
+    if (!result) {
+        std::fprintf(stderr, "KestroSr: plug-in %s has nothing to configure\n", name.c_str());
+        return 1;
+    }
+    std::printf("%s: dialog ended with %ld\n", name.c_str(), static_cast<long>(*result));
+    if (*result == 1)
+        if (const auto window = desktop.FindWindow(kRecorderClass, u""))
+            desktop.SendMessage(*window, KESTROSR_RELOAD_PLUGINS, 0, 0);
+    return 0;
+}
+
+}  // namespace recorder
