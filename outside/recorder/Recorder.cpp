@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 
@@ -115,7 +117,9 @@ void Recorder::Start() {
     if (m_capture || m_quitWhenIdle) return;
     // Afresh: the main program rewrites SavePath after it has started us.
     const auto profile = ReadRecorderProfile();
-    ::mkdir(profile.saveFolder.c_str(), 0777);
+    if (::mkdir(profile.saveFolder.c_str(), 0777) != 0 && errno != EEXIST)
+        std::fprintf(stderr, "KestroSr: cannot make the save folder %s: %s\n", profile.saveFolder.c_str(),
+                     std::strerror(errno));
     const auto now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
