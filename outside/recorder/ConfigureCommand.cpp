@@ -2,6 +2,11 @@
 
 #include <cstdio>
 
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "QtDialogPresenter.h"
 #include "RecorderMessages.h"
 #include "Studio.h"
 
@@ -9,6 +14,16 @@ namespace recorder {
 
 int ConfigurePlugin(ports::Desktop& desktop, const std::string& name) {
     Studio studio(kPluginDataFolder);
+    // A real window on the display, whatever platform the environment names for Qt.
+    std::unique_ptr<QApplication> application;
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+        static char program[] = "KestroSr", platform[] = "-platform", xcb[] = "xcb";
+        static char* arguments[] = {program, platform, xcb, nullptr};
+        static int count = 3;
+        application = std::make_unique<QApplication>(count, arguments);
+        obs_host::SetDialogPresenter(ShowDialogWithQt);
+    }
     if (const auto failure = studio.LoadPlugin(kPluginFolder, name)) {
         std::fprintf(stderr, "KestroSr: %s\n", failure->c_str());
         return 1;

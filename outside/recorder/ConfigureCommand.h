@@ -6,7 +6,8 @@
 namespace recorder {
 
 // KestroSr --configure NAME: loads the plug-in from ./plugins and runs its configuration
-// dialog; after OK a running recorder restarts its plug-ins. The exit code.
+// dialog, as a window where a display exists (headless otherwise); after OK a running
+// recorder restarts its plug-ins. The exit code.
 int ConfigurePlugin(ports::Desktop& desktop, const std::string& name);
 
 }  // namespace recorder

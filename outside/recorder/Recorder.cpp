@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -95,6 +96,12 @@ std::int64_t Recorder::Handle(std::uint32_t message, std::uint64_t wParam, std::
         CompleteNow();
         m_loop.Quit(0);
         break;
+    case KESTROSR_GET_VOLUME: {
+        const auto volumes = m_studio.CurrentVolumes();
+        const int source = small(wParam);
+        if (source != 0 && source != 1) return -1;
+        return std::lround((source == 0 ? volumes.desktop : volumes.mic) * 1000.0);
+    }
     case KESTROSR_RELOAD_PLUGINS:
         for (const auto& failure : m_studio.ReloadPlugins(kPluginFolder))
             std::fprintf(stderr, "KestroSr: %s\n", failure.c_str());

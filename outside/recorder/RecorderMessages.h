@@ -25,5 +25,8 @@ inline constexpr std::uint32_t KESTROSR_SET_VOLUME = 1538;
 inline constexpr std::uint32_t KESTROSR_TOGGLE_MUTE = 1539;
 // The plug-ins are unloaded and loaded again (after their configuration changed elsewhere).
 inline constexpr std::uint32_t KESTROSR_RELOAD_PLUGINS = 1540;
+// wParam the source; answered with the level that reaches the recording in thousandths (0
+// while muted), or -1 for no such source.
+inline constexpr std::uint32_t KESTROSR_GET_VOLUME = 1541;
 
 }  // namespace recorder

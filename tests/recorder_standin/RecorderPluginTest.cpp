@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
 #include <fcntl.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
+#include "XKeyPress.h"
 #include "platform/profile/Utf16.h"
 
 extern char** environ;
@@ -50,7 +52,8 @@ protected:
         return window ? desktop->SendMessage(*window, message, wParam, lParam) : std::nullopt;
     }
     // Runs "./KestroSr ARGS..." to its end, serving our window meanwhile; its exit status.
-    int RunCommand(std::vector<std::string> arguments, const fs::path& output = "/dev/null") {
+    int RunCommand(std::vector<std::string> arguments, const fs::path& output = "/dev/null",
+                   const std::function<void()>& meanwhile = {}) {
         arguments.insert(arguments.begin(), "./KestroSr");
         std::vector<char*> argv;
         for (auto& argument : arguments) argv.push_back(argument.data());
@@ -63,6 +66,7 @@ protected:
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) return -1;
         int status = -1;
+        if (meanwhile) meanwhile();
         PumpUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -142,6 +146,10 @@ TEST_F(RecorderPlugin, CommandsNameScenesAndSourcesAndARecorderMustBeRunning) {
     EXPECT_EQ(Send(KESTROSR_SWITCH_SCENE, 7), 0);
     EXPECT_EQ(Send(KESTROSR_SET_VOLUME, 2, 500), 0);
     EXPECT_EQ(Send(KESTROSR_SET_VOLUME, kMic, 1ull << 40), 0) << "no level";
+    EXPECT_EQ(Send(KESTROSR_GET_VOLUME, kMic), 250);
+    EXPECT_EQ(Send(KESTROSR_TOGGLE_MUTE, kMic), 1);
+    EXPECT_EQ(Send(KESTROSR_GET_VOLUME, kMic), 0) << "muted";
+    EXPECT_EQ(Send(KESTROSR_GET_VOLUME, 2), -1);
 }
 
 TEST_F(RecorderPlugin, ConfigureRunsThePluginsDialogHeadlessWithoutADisplay) {
@@ -149,4 +157,38 @@ TEST_F(RecorderPlugin, ConfigureRunsThePluginsDialogHeadlessWithoutADisplay) {
     EXPECT_EQ(RunCommand({"--configure", "VeskPlugin"}, output), 0);
     EXPECT_EQ(Read(output), "VeskPlugin: dialog ended with 2\n") << "closed as by Escape";
     EXPECT_EQ(RunCommand({"--configure", "NoSuchPlugin"}, output), 1);
+}
+
+TEST_F(RecorderPlugin, ConfigureShowsTheDialogAsAWindowOnADisplayAndARunningRecorderTakesItUp) {
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    ASSERT_TRUE(StartRecorder());
+    const auto output = install.Root() / "configure.txt";
+    const auto player = [&](unsigned long key) {
+        return [&display, key, this] {
+            EXPECT_TRUE(PumpUntil([&] { return display.HasWindowTitled("Per-Scene Volume Settings"); }));
+            PumpFor(std::chrono::milliseconds(300));  // focus settles on the first control
+            if (key != XK_Escape) {
+                EXPECT_TRUE(display.PressKey(XK_space));  // the check box
+            }
+            EXPECT_TRUE(display.PressKey(key));
+        };
+    };
+    EXPECT_EQ(RunCommand({"--configure", "VeskPlugin"}, output, player(XK_Escape)), 0);
+    EXPECT_EQ(Read(output), "VeskPlugin: dialog ended with 2\n");
+    EXPECT_FALSE(fs::exists(install.Root() / "pluginData/vesk.ini") &&
+                 Read(install.Root() / "pluginData/vesk.ini").find("VeskEnabled=1") != std::string::npos);
+
+    EXPECT_EQ(RunCommand({"--configure", "VeskPlugin"}, output, player(XK_Return)), 0);
+    EXPECT_EQ(Read(output), "VeskPlugin: dialog ended with 1\n") << "checked, then OK";
+    EXPECT_NE(Read(install.Root() / "pluginData/vesk.ini").find("VeskEnabled=1"), std::string::npos);
+    // The running recorder reloaded the plug-in, which is now enabled: a level set in the
+    // desktop scene is put back when that scene returns.
+    EXPECT_EQ(Send(KESTROSR_SWITCH_SCENE, kDesktopScene), 1);
+    EXPECT_EQ(Send(KESTROSR_SET_VOLUME, kDesktop, 100), 1);
+    EXPECT_EQ(Send(KESTROSR_SWITCH_SCENE, kGame), 1);
+    EXPECT_EQ(Send(KESTROSR_GET_VOLUME, kDesktop), 1000);
+    EXPECT_EQ(Send(KESTROSR_SWITCH_SCENE, kDesktopScene), 1);
+    EXPECT_EQ(Send(KESTROSR_GET_VOLUME, kDesktop), 100);
 }

@@ -104,6 +104,24 @@ bool VirtualDisplay::AddKeysToLayout(const std::vector<unsigned long>& keysyms) 
     return done && m_input;
 }
 
+bool VirtualDisplay::HasWindowTitled(const std::string& title) {
+    if (!m_input) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_input, DefaultRootWindow(m_input), &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        char* name = nullptr;
+        if (XGetWindowAttributes(m_input, children[i], &attributes) && attributes.map_state == IsViewable &&
+            XFetchName(m_input, children[i], &name) && name)
+            found = title == name;
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 FocusedWindow::FocusedWindow() : m_display(OpenDisplay()) {
     if (!m_display) return;
     const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 100, 100, 0, 0, 0);

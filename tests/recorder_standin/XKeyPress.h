@@ -20,6 +20,8 @@ public:
     bool PressButton(unsigned button);
     // Gives each keysym the layout lacks a spare keycode, as a keyboard with those keys has.
     bool AddKeysToLayout(const std::vector<unsigned long>& keysyms);
+    // Whether a top-level window of that title is on screen.
+    bool HasWindowTitled(const std::string& title);
 
 private:
     pid_t m_server = 0;
