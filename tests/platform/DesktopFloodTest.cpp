@@ -125,17 +125,23 @@ TEST(DesktopFlood, SilentPeersBeyondTheDescriptorLimitNeitherStarveNorSpinTheOwn
         ASSERT_GE(flood.Held(), kOwnerDescriptors + 100);
         const double cpuBefore = CpuSecondsOf(owner);
         const auto started = std::chrono::steady_clock::now();
-
-        auto answer = std::async(std::launch::async, [&] {
-            auto sender = LinuxDesktop::Open(install.RuntimeFolder());
-            return sender->SendMessage(*window, 1, 41, 0);
-        });
-        const bool inTime = answer.wait_for(3s) == std::future_status::ready;
+        bool answered = true;
+        // At the owner's limit, then once all the silent peers have got in.
+        for (int round = 0; round < 2 && answered; ++round) {
+            if (round == 1)
+                for (int i = 0; i < 2000 && flood.Held() < kSilentPeers; ++i) std::this_thread::sleep_for(5ms);
+            auto answer = std::async(std::launch::async, [&] {
+                auto sender = LinuxDesktop::Open(install.RuntimeFolder());
+                return sender->SendMessage(*window, 1, 41, 0);
+            });
+            answered = answer.wait_for(3s) == std::future_status::ready;
+            if (!answered) ::kill(owner, SIGKILL);  // lets the waiting send fail, so the test ends
+            EXPECT_TRUE(answered) << "a valid message is answered within 3 s, round " << round;
+            EXPECT_EQ(answer.get(), std::optional<std::int64_t>(42));
+        }
+        EXPECT_EQ(flood.Held(), kSilentPeers);
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const double cpu = CpuSecondsOf(owner) - cpuBefore;
-        if (!inTime) ::kill(owner, SIGKILL);  // lets the waiting send fail, so the test ends
-        EXPECT_TRUE(inTime) << "a valid message is answered within 3 s";
-        EXPECT_EQ(answer.get(), std::optional<std::int64_t>(42));
         EXPECT_LT(cpu, elapsed / 2) << "the owner waits instead of spinning (" << cpu << " s of CPU in " << elapsed
                                     << " s)";
     }
