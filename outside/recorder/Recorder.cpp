@@ -133,7 +133,9 @@ void Recorder::Start() {
     m_stamp = StampDigitsOf(local);
     const auto output = profile.saveFolder / (StampTextOf(m_stamp) + "-tmp.mp4");
     // Locked before ffmpeg opens it; ffmpeg's truncation keeps the file and so the lock.
-    m_outputLock = ::open(output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    m_outputLock = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const bool created = m_outputLock >= 0;
+    if (!created) m_outputLock = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
     if (m_outputLock >= 0 && ::flock(m_outputLock, LOCK_EX) != 0) ReleaseOutput();
     m_recordedVolumes = m_studio.CurrentVolumes();
     auto capture = std::make_unique<CaptureProcess>(
@@ -142,7 +144,7 @@ void Recorder::Start() {
     if (!capture->Running()) {
         std::fprintf(stderr, "KestroSr: cannot start ffmpeg\n");
         ReleaseOutput();
-        ::unlink(output.c_str());
+        if (created) ::unlink(output.c_str());
         return;
     }
     m_capture = std::move(capture);
