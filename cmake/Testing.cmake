@@ -14,6 +14,7 @@ export XDG_RUNTIME_DIR="@VOMICAM_TEST_SANDBOX@/run"
 export TMPDIR="@VOMICAM_TEST_SANDBOX@"
 export QT_QPA_PLATFORM=offscreen
 export TSAN_OPTIONS="suppressions=@PROJECT_SOURCE_DIR@/cmake/tsan.supp"
+export LSAN_OPTIONS="suppressions=@PROJECT_SOURCE_DIR@/cmake/lsan.supp"
 export VOMICAM_BUILD_DIR="@PROJECT_BINARY_DIR@"
 export VOMICAM_SOURCE_DIR="@PROJECT_SOURCE_DIR@"
 exec "$@"
