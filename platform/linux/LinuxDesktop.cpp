@@ -398,14 +398,14 @@ void LinuxDesktop::ArmTimer() {
         const auto retry = std::chrono::steady_clock::now() + kAcceptRetry;
         next = next ? std::min(*next, retry) : retry;
     }
-    itimerspec spec{};
+    itimerspec setting{};
     if (next) {
         const auto wait = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(1),
                                                              *next - std::chrono::steady_clock::now());
-        spec.it_value.tv_sec = static_cast<time_t>(wait.count() / 1'000'000'000);
-        spec.it_value.tv_nsec = static_cast<long>(wait.count() % 1'000'000'000);
+        setting.it_value.tv_sec = static_cast<time_t>(wait.count() / 1'000'000'000);
+        setting.it_value.tv_nsec = static_cast<long>(wait.count() % 1'000'000'000);
     }
-    ::timerfd_settime(m_timer, 0, &spec, nullptr);
+    ::timerfd_settime(m_timer, 0, &setting, nullptr);
 }
 
 }  // namespace platform_linux
