@@ -64,7 +64,7 @@ int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const
         const int recordMode = settings::Read(settings::kRecordMode);
         const auto now = ports.localTime.HourMinuteAt(ports.clock.NowSeconds());
         // Outside programs' results are not looked at: a failed launch yields no clip.
-        for (const auto& argv : ClipCommands(recording.path, marks, recordMode, now)) ports.launcher.LaunchDetached(argv);
+        ports.launcher.LaunchBatch(ClipCommands(recording.path, marks, recordMode, now));
     }
     return static_cast<int>(recordings.size());
 }

@@ -43,7 +43,8 @@ protected:
 
     TempInstallation installation;
     platform_linux::LinuxFileSystem files;
-    platform_linux::LinuxProcessLauncher launcher{installation.Root() / "slots", 2};
+    platform_linux::LinuxProcessLauncher launcher{
+        platform_linux::JobPool{JobRunnerProgram(), installation.RuntimeFolder() / "extraction", 2}};
     FixedSystemInfo system{installation.SystemDrive()};
     FakeClock clock;
     FixedLocalTime localTime;

@@ -120,3 +120,5 @@ void InstallFfmpegHere() {
     if (path.empty()) throw std::runtime_error("ffmpeg is not installed");
     fs::create_symlink(path, "ffmpeg");
 }
+
+fs::path JobRunnerProgram() { return VOMICAM_JOB_RUNNER; }
