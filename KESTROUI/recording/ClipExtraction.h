@@ -32,6 +32,15 @@ struct Marks {
 std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& recording, const Marks& marks,
                                                    int recordMode, const std::optional<ports::HourMinute>& now);
 
+// ffmpeg's picture writer reads a '%' sequence in an output name as a number pattern: a
+// single picture's name that holds one is taken literally only with "-update 1 -frames:v 1"
+// (which write that one picture), a numbered sequence's folder only with its '%' doubled. The
+// output arguments of a single picture (relative paths as "./…"): the path alone when it holds
+// no '%'.
+std::vector<std::string> SinglePictureOutput(const std::filesystem::path& picture);
+// A numbered sequence in the folder, for instance pattern "%d.JPG": 1.JPG, 2.JPG, …
+std::string PictureSequence(const std::filesystem::path& folder, const std::string& pattern);
+
 struct ExtractionPorts {
     ports::FileSystem& files;
     ports::ProcessLauncher& launcher;

@@ -9,21 +9,6 @@
 namespace platform_linux {
 namespace {
 
-bool NamesImage2(const std::vector<std::string>& argv) {
-    for (std::size_t i = 1; i + 1 < argv.size(); ++i)
-        if (argv[i] == "-f" && argv[i + 1] == "image2") return true;
-    return false;
-}
-
-std::string Unescaped(const std::string& name) {
-    std::string plain;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        plain += name[i];
-        if (name[i] == '%' && i + 1 < name.size() && name[i + 1] == '%') ++i;
-    }
-    return plain;
-}
-
 // Reads one NUL-terminated field and moves past it.
 std::optional<std::string_view> Field(std::string_view& text) {
     const auto end = text.find('\0');
@@ -50,9 +35,8 @@ std::optional<std::string> ReadAll(int fd) {
 std::filesystem::path JobOutput(const std::vector<std::string>& argv) {
     for (std::size_t i = argv.size(); i-- > 1;) {
         if (argv[i].empty() || argv[i][0] == '-') continue;
-        const std::string name = NamesImage2(argv) ? Unescaped(argv[i]) : argv[i];
         std::error_code error;
-        const auto absolute = std::filesystem::absolute(name, error);
+        const auto absolute = std::filesystem::absolute(argv[i], error);
         return error ? std::filesystem::path() : absolute.lexically_normal();
     }
     return {};

@@ -23,8 +23,7 @@ struct BatchJob {
 
 inline constexpr std::string_view kBatchExtension = ".batch";
 
-// The file a job writes, absolute and normal: the last argument that does not begin with '-';
-// after "-f image2" read as that muxer reads a single picture's name ("%%" is '%').
+// The file a job writes, absolute and normal: the last argument that does not begin with '-'.
 std::filesystem::path JobOutput(const std::vector<std::string>& argv);
 
 std::string EncodeBatch(const std::vector<std::vector<std::string>>& argvs);

@@ -65,8 +65,8 @@ private:
 };
 
 // Started in a session of its own, stdio on /dev/null, nothing of ours but `keep` (put on
-// descriptor 3); reaped by a thread of its own, so it is never a zombie and never waited for.
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& argv, int keep) {
+// descriptor 3). The process number, or -1.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& argv, int keep) {
     std::vector<std::string> arguments(argv);
     std::vector<char*> pointers;
     for (auto& argument : arguments) pointers.push_back(argument.data());
@@ -85,16 +85,17 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-    pid_t pid = 0;
-    const int failed = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, pointers.data(), environ);
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, program.c_str(), &actions, &attributes, pointers.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (failed) return false;
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    return pid;
+}
+
+// Never a zombie, never waited for by the caller.
+void Reap(pid_t pid) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 // A name no other batch of any program ever had.
@@ -130,7 +131,11 @@ std::uint64_t AvailableMemory() {
 
 LinuxProcessLauncher::LinuxProcessLauncher(JobPool pool) : m_pool(std::move(pool)) {}
 
-LinuxProcessLauncher::~LinuxProcessLauncher() = default;
+LinuxProcessLauncher::~LinuxProcessLauncher() {
+    // Every batch handed over reaches its runner, also when the program ends right after.
+    std::unique_lock lock(m_starts->mutex);
+    m_starts->done.wait(lock, [&] { return m_starts->pending == 0; });
+}
 
 std::unique_ptr<ports::ChildProcess> LinuxProcessLauncher::StartHidden(const std::filesystem::path& program) {
     posix_spawn_file_actions_t actions;
@@ -166,6 +171,8 @@ bool LinuxProcessLauncher::LaunchBatch(const std::vector<std::vector<std::string
     for (const auto& argv : argvs)
         if (argv.empty()) return false;
     if (argvs.empty()) return true;
+    const std::string runner = m_pool->runner.string();
+    if (::access(runner.c_str(), X_OK) != 0) return false;
     std::error_code error;
     std::filesystem::create_directories(m_pool->folder, error);
     // Locked before it gets its name, so no reader ever takes it for a dead runner's leftover;
@@ -175,18 +182,40 @@ bool LinuxProcessLauncher::LaunchBatch(const std::vector<std::vector<std::string
     const auto batch = std::filesystem::path(name).concat(kBatchExtension);
     const int fd = ::open(partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    const bool started = ::flock(fd, LOCK_EX) == 0 && WriteAll(fd, EncodeBatch(argvs)) && ::lseek(fd, 0, SEEK_SET) == 0 &&
-                         ::rename(partial.c_str(), batch.c_str()) == 0 &&
-                         SpawnDetached(m_pool->runner.string(),
-                                       {m_pool->runner.string(), batch.string(), m_pool->folder.string(),
-                                        std::to_string(m_pool->bound)},
-                                       fd);
-    if (!started) {
+    if (::flock(fd, LOCK_EX) != 0 || !WriteAll(fd, EncodeBatch(argvs)) || ::lseek(fd, 0, SEEK_SET) != 0 ||
+        ::rename(partial.c_str(), batch.c_str()) != 0) {
         ::unlink(partial.c_str());
-        ::unlink(batch.c_str());
+        ::close(fd);
+        return false;
     }
-    ::close(fd);
-    return started;
+    // The spawn waits until the runner has been scheduled and has started, milliseconds on a
+    // busy machine: a thread of its own pays that, then reaps the runner.
+    const std::vector<std::string> argv{runner, batch.string(), m_pool->folder.string(), std::to_string(m_pool->bound)};
+    auto starts = m_starts;
+    {
+        std::lock_guard lock(starts->mutex);
+        ++starts->pending;
+    }
+    try {
+        std::thread([starts, runner, argv, fd, batch] {
+            const pid_t pid = Spawn(runner, argv, fd);
+            if (pid < 0) ::unlink(batch.c_str());
+            ::close(fd);
+            {
+                std::lock_guard lock(starts->mutex);
+                --starts->pending;
+            }
+            starts->done.notify_all();
+            if (pid > 0) Reap(pid);
+        }).detach();
+    } catch (const std::system_error&) {
+        ::unlink(batch.c_str());
+        ::close(fd);
+        std::lock_guard lock(starts->mutex);
+        --starts->pending;
+        return false;
+    }
+    return true;
 }
 
 bool LinuxProcessLauncher::IsBeingMade(const std::filesystem::path& output) const {
@@ -218,7 +247,12 @@ bool LinuxProcessLauncher::ShellOpen(const std::string& target) {
     return !error && Open(path.string());
 }
 
-bool LinuxProcessLauncher::Open(const std::string& target) { return SpawnDetached("xdg-open", {"xdg-open", target}, -1); }
+bool LinuxProcessLauncher::Open(const std::string& target) {
+    const pid_t pid = Spawn("xdg-open", {"xdg-open", target}, -1);
+    if (pid < 0) return false;
+    std::thread(Reap, pid).detach();
+    return true;
+}
 
 int JobBoundFor(unsigned cores, std::uint64_t availableBytes) {
     constexpr std::uint64_t kMemoryPerJob = 512ull << 20;

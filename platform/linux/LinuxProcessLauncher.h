@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "platform/ports/ProcessLauncher.h"
@@ -18,7 +21,7 @@ struct JobPool {
 
 // Processes over posix_spawn, never a shell and never a copy of this process, so a launch
 // costs the same whatever this process holds. A batch goes to one job runner of the pool,
-// which outlives this program.
+// which outlives this program; the caller only writes the batch down.
 class LinuxProcessLauncher : public ports::ProcessLauncher {
 public:
     // Without a pool: StartHidden and ShellOpen only; batches are refused.
@@ -36,7 +39,14 @@ public:
 private:
     bool Open(const std::string& target);
 
+    struct Starts {
+        std::mutex mutex;
+        std::condition_variable done;
+        int pending = 0;
+    };
+
     std::optional<JobPool> m_pool;
+    std::shared_ptr<Starts> m_starts = std::make_shared<Starts>();
 };
 
 // The bound for a pool when the configuration leaves it to the machine: one job more than the

@@ -191,12 +191,11 @@ protected:
 
 TEST_F(HeldJobs, AnOutputIsBeingMadeWhileQueuedOrRunningAndNoLonger) {
     auto launcher = Pool("jobs", 1);
-    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "out/one.mp4"}, {"./hold", "-f", "image2", "out/100%%.JPG", "-y"}}));
+    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "out/one.mp4"}, {"./hold", "-update", "1", "out/100%.JPG", "-y"}}));
     EXPECT_TRUE(launcher.IsBeingMade("out/one.mp4")) << "from the moment the launch returns";
     ASSERT_TRUE(WaitFor([&] { return Started() == 1; }));
     EXPECT_TRUE(launcher.IsBeingMade(fs::current_path() / "out/../out/one.mp4")) << "running, any spelling";
-    EXPECT_TRUE(launcher.IsBeingMade("out/100%.JPG")) << "queued, under the name the picture gets";
-    EXPECT_FALSE(launcher.IsBeingMade("out/100%%.JPG"));
+    EXPECT_TRUE(launcher.IsBeingMade("out/100%.JPG")) << "queued";
     EXPECT_FALSE(launcher.IsBeingMade("out/two.mp4"));
     std::ofstream("go").put('x');
     EXPECT_TRUE(WaitFor([&] { return !launcher.IsBeingMade("out/one.mp4") && !launcher.IsBeingMade("out/100%.JPG"); }));
@@ -234,7 +233,7 @@ TEST_F(HeldJobs, SeparatePoolsNeverWaitForEachOther) {
     EXPECT_TRUE(WaitFor([] { return fs::exists("clip2") && fs::exists("preview"); }));
 }
 
-TEST(JobOutput, IsTheLastArgumentThatIsNoOptionAsTheProgramWritesIt) {
+TEST(JobOutput, IsTheLastArgumentThatIsNoOption) {
     TempInstallation install;
     const fs::path here = fs::current_path();
     struct Case {
@@ -243,8 +242,8 @@ TEST(JobOutput, IsTheLastArgumentThatIsNoOptionAsTheProgramWritesIt) {
     };
     for (const Case& c : std::vector<Case>{
              {{"./ffmpeg", "-ss", "0:0:4", "-i", "in.mp4", "-vframes", "845", "./a%%b/c.mp4", "-y"}, here / "a%%b/c.mp4"},
-             {{"./ffmpeg", "-ss", "0:0:4", "-i", "in.mp4", "-f", "image2", "-s", "640*408", "./a%%b/100%%/c.JPG", "-y"},
-              here / "a%b/100%/c.JPG"},
+             {{"./ffmpeg", "-i", "in.mp4", "-f", "image2", "-update", "1", "-frames:v", "1", "./a%d/c.JPG", "-y"},
+              here / "a%d/c.JPG"},
              {{"./ffmpeg", "-i", "/abs/x.mp4", "/abs/dir/../y.mp4"}, "/abs/y.mp4"},
              {{"./tool", "-y"}, fs::path()},
              {{"./tool"}, fs::path()},
@@ -257,8 +256,11 @@ TEST(LinuxProcessLauncher, TheBoundHoldsAfterTheLaunchingProgramHasEnded) {
     WriteScript("work", "echo s >> log; sleep 0.2; echo e >> log");
     const pid_t program = ::fork();
     if (program == 0) {
-        LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 1});
-        const bool launched = launcher.LaunchBatch({{"./work"}, {"./work"}, {"./work"}});
+        bool launched = false;
+        {
+            LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 1});
+            launched = launcher.LaunchBatch({{"./work"}, {"./work"}, {"./work"}});
+        }  // the program ends at once: its launcher hands the batch over first
         ::_exit(launched ? 0 : 1);
     }
     int status = -1;

@@ -74,6 +74,29 @@ TEST_F(ExtractionWithFfmpeg, HostileNamesYieldTheirClipsAndRunNothingElse) {
     EXPECT_FALSE(fs::exists(save / "pwned"));
 }
 
+TEST_F(ExtractionWithFfmpeg, SaveFoldersWithPercentSignsGetEveryClipAndPictureUnderItsName) {
+    for (const std::string name : {"100%", "a%d", "a%%b"}) {
+        const fs::path save = name;
+        CutFrom(save, "00-00-00-00-05-tmp.mp4", u"00-00-00-00-05", {30, 40});
+        ExpectClip(save / "2130-01-00-00-00-00-05.mp4");
+        ExpectClip(save / "2130-02-00-00-00-00-05.mp4");
+        EXPECT_EQ(std::distance(fs::directory_iterator(save), fs::directory_iterator()), 5) << name << ": nothing else";
+    }
+    EXPECT_FALSE(fs::exists("a1") || fs::exists("100")) << "no name read as a pattern";
+}
+
+TEST_F(ExtractionWithFfmpeg, APictureSequenceLandsInAFolderWithPercentSigns) {
+    for (const std::string name : {"100%", "a%d", "a%%b"}) {
+        const fs::path frames = fs::path(name) / "frames";
+        fs::create_directories(frames);
+        ASSERT_EQ(RunAndWait({"./ffmpeg", "-t", "3", "-i", SyntheticRecording(BuildDir() / "test-media", 90, 160, 120).string(),
+                              "-r", "1", "-s", "400*225", PictureSequence(frames, "%d.JPG"), "-y"}),
+                  0);
+        EXPECT_EQ(PictureSize(frames / "1.JPG"), std::make_pair(400, 225)) << name;
+        EXPECT_TRUE(fs::exists(frames / "3.JPG")) << name;
+    }
+}
+
 TEST_F(ExtractionWithFfmpeg, ACapitalExtensionKeepsItInTheClipName) {
     const fs::path save = "kestroTemp";
     CutFrom(save, "name-00-00-00-00-05-tmp.MP4", u"00-00-00-00-05", {30});
