@@ -47,7 +47,7 @@ void BM_ExtractClipsUiThread(benchmark::State& state) {
         recording::ExtractClips(u"00-00-00-00-05", input, {files, launcher, system, clock, localTime});
         worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
-        WaitUntil([&] { return ProcessesWorkingIn(workspace.Root()).empty(); }, 60s);
+        WaitUntil([&] { return !BatchesPendingIn(workspace.Root() / "pool"); }, 60s);
         state.ResumeTiming();
     }
     state.counters["launches"] = 2.0 * std::min(marks, recording::kMaxMarks);

@@ -83,7 +83,7 @@ Run Cut(const fs::path& recordingFile, int bound) {
     recording::ExtractClips(u"00-00-00-00-05", EvenMarks(20), {files, launcher, system, clock, localTime});
     for (;;) {
         const auto working = ProcessesWorkingIn(workspace.Root());
-        if (working.empty()) break;
+        if (working.empty() && !BatchesPendingIn(workspace.Root() / "pool")) break;
         std::uint64_t total = 0;
         for (int pid : working) {
             if (Read("/proc/" + std::to_string(pid) + "/comm") != "ffmpeg\n") continue;

@@ -5,7 +5,6 @@
 // the bound holds across runners, across programs and across a crash of this runner. Each job's
 // state is written into the batch file as it moves on; the file goes when every job has ended.
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -37,6 +36,8 @@ void Mark(const BatchJob& job, JobState state) {
 
 // A slot whose lock we hold, or -1 when every slot is taken.
 int TakeSlot(const std::filesystem::path& folder, int bound) {
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);  // a pool folder tidied away meanwhile
     for (int i = 0; i < bound; ++i) {
         const auto name = folder / ("slot-" + std::to_string(i) + ".lock");
         const int slot = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -88,7 +89,6 @@ int main(int argc, char** argv) {
     }
     auto jobs = platform_linux::DecodeBatch(text);
     if (!jobs) return 1;
-    ::signal(SIGPIPE, SIG_IGN);
 
     std::map<pid_t, const BatchJob*> running;
     std::size_t next = 0;

@@ -297,3 +297,16 @@ TEST(LinuxProcessLauncher, ShellOpenTakesOnlyExistingFilesAndWebAddresses) {
     EXPECT_TRUE(WaitFor([&] { return linesOf(Read("opened")) == expected; })) << Read("opened");
     setenv("PATH", previous.c_str(), 1);
 }
+
+TEST(JobBound, OneMoreThanTheCoresButOnePer512MiBAvailable) {
+    constexpr std::uint64_t MiB = 1 << 20;
+    struct Case {
+        unsigned cores;
+        std::uint64_t available;
+        int bound;
+    };
+    for (const Case& c : {Case{2, 22'000 * MiB, 3}, Case{8, 64'000 * MiB, 9}, Case{8, 2'048 * MiB, 4},
+                          Case{16, 1'100 * MiB, 2}, Case{4, 100 * MiB, 1}, Case{0, 0, 1}})
+        EXPECT_EQ(platform_linux::JobBoundFor(c.cores, c.available), c.bound) << c.cores << " cores";
+    EXPECT_GE(platform_linux::MachineJobBound(), 1);
+}

@@ -33,8 +33,9 @@ protected:
         marks.times[0] = kRequested;
         for (const auto d : marksAfter) marks.times[static_cast<std::size_t>(++marks.count)] = kRequested + d;
         ExtractClips(stamp, marks, {files, launcher, system, clock, localTime});
-        // Detached: done when no ffmpeg of this installation runs any more.
-        ASSERT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 120s));
+        // Detached: done when the batch has ended.
+        ASSERT_TRUE(WaitUntil([&] { return !BatchesPendingIn(installation.RuntimeFolder() / "extraction"); }, 120s));
+        EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 5s)) << "nothing left running";
     }
     void ExpectClip(const fs::path& clip) {
         EXPECT_EQ(FrameCount(clip), 845) << clip.filename();

@@ -123,3 +123,10 @@ void InstallFfmpegHere() {
 }
 
 fs::path JobRunnerProgram() { return VOMICAM_JOB_RUNNER; }
+
+bool BatchesPendingIn(const fs::path& poolFolder) {
+    std::error_code error;
+    for (fs::directory_iterator it(poolFolder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".batch") return true;
+    return false;
+}

@@ -29,3 +29,6 @@ std::optional<std::pair<int, int>> PictureSize(const std::filesystem::path& file
 void InstallFfmpegHere();
 // The built job runner, which the real launcher hands its batches to.
 std::filesystem::path JobRunnerProgram();
+// Whether a batch handed to a job pool in this folder has not ended yet: from the moment the
+// launch returns until the runner has seen its last job end.
+bool BatchesPendingIn(const std::filesystem::path& poolFolder);
