@@ -1,7 +1,7 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
