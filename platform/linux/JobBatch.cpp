@@ -30,6 +30,28 @@ std::optional<std::string> ReadAll(int fd) {
     }
 }
 
+template <typename Wanted>
+bool AnyLiveJob(const std::filesystem::path& folder, const std::filesystem::path& output, Wanted wanted) {
+    std::error_code error;
+    const auto path = std::filesystem::absolute(output, error).lexically_normal();
+    if (error) return false;
+    bool found = false;
+    for (std::filesystem::directory_iterator it(folder, error), end; !found && !error && it != end; it.increment(error)) {
+        const auto& file = it->path();
+        if (file.extension() != kBatchExtension) continue;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            ::unlink(file.c_str());  // its runner is gone: nobody will ever mark its jobs ended
+        } else if (const auto text = ReadAll(fd)) {
+            if (const auto jobs = DecodeBatch(*text))
+                for (const auto& job : *jobs) found = found || (wanted(job.state) && job.output == path);
+        }
+        ::close(fd);
+    }
+    return found;
+}
+
 }  // namespace
 
 std::filesystem::path JobOutput(const std::vector<std::string>& argv) {
@@ -87,26 +109,11 @@ std::optional<std::vector<BatchJob>> DecodeBatch(std::string_view text) {
 }
 
 bool IsOutputPending(const std::filesystem::path& folder, const std::filesystem::path& output) {
-    std::error_code error;
-    const auto wanted = std::filesystem::absolute(output, error).lexically_normal();
-    if (error) return false;
-    bool pending = false;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const auto& file = it->path();
-        if (file.extension() != kBatchExtension) continue;
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
-            ::unlink(file.c_str());  // its runner is gone: nobody will ever mark its jobs ended
-        } else if (const auto text = ReadAll(fd)) {
-            if (const auto jobs = DecodeBatch(*text))
-                for (const auto& job : *jobs)
-                    pending = pending || (job.state != JobState::Ended && job.output == wanted);
-        }
-        ::close(fd);
-        if (pending) break;
-    }
-    return pending;
+    return AnyLiveJob(folder, output, [](JobState state) { return state != JobState::Ended; });
+}
+
+bool IsOutputRunning(const std::filesystem::path& folder, const std::filesystem::path& output) {
+    return AnyLiveJob(folder, output, [](JobState state) { return state == JobState::Running; });
 }
 
 }  // namespace platform_linux

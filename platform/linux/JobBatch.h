@@ -31,7 +31,8 @@ std::string EncodeBatch(const std::vector<std::vector<std::string>>& argvs);
 std::optional<std::vector<BatchJob>> DecodeBatch(std::string_view text);
 
 // Whether a live runner's batch in the folder still has a job for this output that has not
-// ended. Leftovers of dead runners are removed on the way.
+// ended, or one that runs now. Leftovers of dead runners are removed on the way.
 bool IsOutputPending(const std::filesystem::path& folder, const std::filesystem::path& output);
+bool IsOutputRunning(const std::filesystem::path& folder, const std::filesystem::path& output);
 
 }  // namespace platform_linux

@@ -4,6 +4,7 @@
 // folder (0: no bound). The job itself inherits the slot's lock and keeps it until it ends, so
 // the bound holds across runners, across programs and across a crash of this runner. Each job's
 // state is written into the batch file as it moves on; the file goes when every job has ended.
+// Jobs of the pool that write the same file run one after the other.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -36,8 +37,6 @@ void Mark(const BatchJob& job, JobState state) {
 
 // A slot whose lock we hold, or -1 when every slot is taken.
 int TakeSlot(const std::filesystem::path& folder, int bound) {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);  // a pool folder tidied away meanwhile
     for (int i = 0; i < bound; ++i) {
         const auto name = folder / ("slot-" + std::to_string(i) + ".lock");
         const int slot = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -66,6 +65,31 @@ pid_t Start(const BatchJob& job, int slot) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return pid;
+}
+
+// Starts the job when it may run now; false when it has to wait. A job never writes a file that
+// another job of the pool is writing: it waits until that one has ended, so the later job's
+// file is the one that stays, whole. Runners choose one at a time, so two never both see a
+// file free.
+bool StartNext(const BatchJob& job, const std::filesystem::path& pool, int bound, std::map<pid_t, const BatchJob*>& running) {
+    std::error_code ignored;
+    std::filesystem::create_directories(pool, ignored);  // a pool folder tidied away meanwhile
+    const int gate = ::open((pool / "start.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (gate >= 0) ::flock(gate, LOCK_EX);
+    bool started = false;
+    if (job.output.empty() || !platform_linux::IsOutputRunning(pool, job.output)) {
+        const int slot = bound > 0 ? TakeSlot(pool, bound) : -1;
+        if (bound <= 0 || slot >= 0) {
+            const pid_t pid = Start(job, slot);
+            // Our copy goes at once: the job alone holds the slot from here on.
+            if (slot >= 0) ::close(slot);
+            if (pid > 0) running.emplace(pid, &job);
+            Mark(job, pid > 0 ? JobState::Running : JobState::Ended);
+            started = true;
+        }
+    }
+    if (gate >= 0) ::close(gate);
+    return started;
 }
 
 void Pause() {
@@ -100,21 +124,9 @@ int main(int argc, char** argv) {
             Mark(*it->second, JobState::Ended);
             running.erase(it);
         }
-        if (next < jobs->size()) {
-            const int slot = bound > 0 ? TakeSlot(pool, bound) : -1;
-            if (bound <= 0 || slot >= 0) {
-                const auto& job = (*jobs)[next++];
-                const pid_t pid = Start(job, slot);
-                // Our copy goes at once: the job alone holds the slot from here on.
-                if (slot >= 0) ::close(slot);
-                if (pid > 0) {
-                    running.emplace(pid, &job);
-                    Mark(job, JobState::Running);
-                } else {
-                    Mark(job, JobState::Ended);
-                }
-                continue;
-            }
+        if (next < jobs->size() && StartNext((*jobs)[next], pool, bound, running)) {
+            ++next;
+            continue;
         }
         Pause();
     }

@@ -251,6 +251,19 @@ TEST(JobOutput, IsTheLastArgumentThatIsNoOption) {
         EXPECT_EQ(platform_linux::JobOutput(c.argv), c.output) << c.argv.back();
 }
 
+TEST(LinuxProcessLauncher, JobsWritingTheSameFileRunOneAfterTheOther) {
+    using Batch = std::vector<std::vector<std::string>>;
+    for (const auto& batches : {std::vector<Batch>{{{"./work", "same.mp4"}, {"./work", "./same.mp4"}}},
+                                std::vector<Batch>{{{"./work", "same.mp4"}}, {{"./work", "same.mp4"}}}}) {
+        TempInstallation install;
+        WriteScript("work", "echo s >> log; sleep 0.3; echo e >> log");
+        LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 3});
+        for (const auto& batch : batches) ASSERT_TRUE(launcher.LaunchBatch(batch));
+        ASSERT_TRUE(WaitFor([] { return Read("log").size() == 8; }));
+        EXPECT_EQ(Read("log"), "s\ne\ns\ne\n") << batches.size() << " batches";
+    }
+}
+
 TEST(LinuxProcessLauncher, TheBoundHoldsAfterTheLaunchingProgramHasEnded) {
     TempInstallation install;
     WriteScript("work", "echo s >> log; sleep 0.2; echo e >> log");
