@@ -49,7 +49,7 @@ std::string BlackScreenHelpPage() {
 <ol>
 <li>游戏请使用<strong>窗口模式</strong>或<strong>无边框窗口模式</strong>，全屏独占模式下录制程序拿不到画面。</li>
 <li>录制程序 <code>KestroSr</code> 要和 Vomicam 在同一个桌面会话里运行，不要用别的用户身份启动它。</li>
-<li>在 Wayland 桌面上，第一次录制时请在系统弹出的屏幕共享对话框里允许共享整个屏幕。</li>
+<li>录制程序从 X 显示（<code>DISPLAY</code>）读取画面。在 Wayland 桌面上它只能看到通过 XWayland 运行的窗口，请让游戏通过 XWayland 运行，或者登录 X11 会话。</li>
 <li>关闭会遮挡游戏的叠加层（录屏、聊天、性能监视工具），然后重新开始一局。</li>
 </ol>
 <p>还是黑屏？重新启动 Vomicam，它会同时重新启动录制程序。</p>
