@@ -168,6 +168,20 @@ TEST_F(CLogInTest, AStatusOtherThan200IsShownWithItsNumberAndTheDialogStays) {
     EXPECT_FALSE(StateFilesExist());
 }
 
+TEST_F(CLogInTest, TooltipsOnLoginAndClose) {
+    auto dialog = Open();
+    const qtui::ToolTipCtrl* tips = dialog->ToolTips();
+    ASSERT_NE(tips, nullptr);
+    const struct {
+        int id;
+        bool tool;
+    } cases[] = {{D::IDC_LOGIN, true}, {D::IDC_BACK, false}, {D::IDC_CLOSE, true}};
+    for (const auto& c : cases) {
+        QTest::mouseMove(dialog->GetDlgItem(c.id), QPoint(5, 5));
+        EXPECT_EQ(tips->Pending(), c.tool ? dialog->GetDlgItem(c.id) : nullptr) << c.id;
+    }
+}
+
 TEST_F(CLogInTest, CloseAndBackEndWithCancelAndStoreNothing) {
     StartService();
     for (int id : {D::IDC_CLOSE, D::IDC_BACK}) {

@@ -156,6 +156,21 @@ TEST_F(CNewAboutDlgTest, WithoutTheServiceTheDialogStillOpensWithTheCurrentVersi
     EXPECT_EQ(m_boxesBeforeShown, 1u);
 }
 
+TEST_F(CNewAboutDlgTest, TooltipsOnUpdateAndClose) {
+    StartService();
+    auto dialog = Open();
+    const qtui::ToolTipCtrl* tips = dialog->ToolTips();
+    ASSERT_NE(tips, nullptr);
+    const struct {
+        int id;
+        bool tool;
+    } cases[] = {{D::IDC_UPDATE, true}, {D::IDC_BACK, false}, {D::IDC_CLOSE, true}};
+    for (const auto& c : cases) {
+        QTest::mouseMove(dialog->GetDlgItem(c.id), QPoint(5, 5));
+        EXPECT_EQ(tips->Pending(), c.tool ? dialog->GetDlgItem(c.id) : nullptr) << c.id;
+    }
+}
+
 TEST_F(CNewAboutDlgTest, CloseAndBackEndWithCancel) {
     StartService();
     for (int id : {D::IDC_CLOSE, D::IDC_BACK}) {

@@ -277,6 +277,20 @@ TEST_F(CSettingDlgTest, DraggingTheSurfaceDoesNotMoveTheDialog) {
     EXPECT_EQ(dialog->pos(), start);
 }
 
+TEST_F(CSettingDlgTest, TooltipsOnSaveAndClose) {
+    auto dialog = Open();
+    const qtui::ToolTipCtrl* tips = dialog->ToolTips();
+    ASSERT_NE(tips, nullptr);
+    const struct {
+        int id;
+        bool tool;
+    } cases[] = {{D::IDC_SAVE, true}, {D::IDC_BACK, false}, {D::IDC_CLOSE, true}, {D::IDC_CHANGE_START, false}};
+    for (const auto& c : cases) {
+        QTest::mouseMove(dialog->GetDlgItem(c.id), QPoint(5, 5));
+        EXPECT_EQ(tips->Pending(), c.tool ? dialog->GetDlgItem(c.id) : nullptr) << c.id;
+    }
+}
+
 TEST_F(CSettingDlgTest, Screenshots) {
     auto dialog = Open();
     ShootAndCheck(*dialog, QStringLiteral("settings"));
