@@ -152,7 +152,7 @@ TEST_F(CLogInTest, ATransportFailureIsShownAndKeepsTheDialogOpenByButtonAndByEnt
         dialog->EndDialog(qtui::IDCANCEL);
     }
     ASSERT_EQ(m_box.Boxes().size(), 2u);
-    for (const auto& shown : m_box.Boxes()) EXPECT_FALSE(shown.text.empty());
+    for (const auto& shown : m_box.Boxes()) EXPECT_TRUE(shown.text.starts_with(u"无法连接到服务器。（"));
     EXPECT_FALSE(StateFilesExist());
 }
 

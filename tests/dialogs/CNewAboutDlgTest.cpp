@@ -153,6 +153,7 @@ TEST_F(CNewAboutDlgTest, WithoutTheServiceTheDialogStillOpensWithTheCurrentVersi
     EXPECT_EQ(Text(*dialog, D::IDC_NEWEST_VERSION), QString());
     EXPECT_FALSE(dialog->GetDlgItem(D::IDC_UPDATE)->isEnabled());
     ASSERT_EQ(m_box.Boxes().size(), 1u);
+    EXPECT_TRUE(m_box.Boxes()[0].text.starts_with(u"无法连接到服务器。（"));
     EXPECT_EQ(m_boxesBeforeShown, 1u);
 }
 
