@@ -5,8 +5,9 @@
 class CTranspStatic;
 
 // The settings dialog: recording mode, automatic deletion and its interval, and the key that
-// starts a recording. It cannot be dragged by its surface, and every way out (Save included)
-// ends it with the cancel result; the main window re-reads the profile afterwards.
+// starts a recording. It cannot be dragged by its surface. Save, close and back end it with
+// the cancel result, Enter and Esc as the standard keys do; the main window looks at no result
+// and re-reads the profile afterwards.
 class CSettingDlg : public CSkinnedDialog {
     Q_OBJECT
 public:
