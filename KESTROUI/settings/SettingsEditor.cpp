@@ -6,6 +6,7 @@
 #include "Hotkeys.h"
 #include "KESTROUI/recording/RecorderMessages.h"
 #include "SettingsFiles.h"
+#include "StorableKeys.h"
 
 namespace settings {
 
@@ -69,7 +70,8 @@ std::optional<std::u16string> SettingsEditor::OnIntervalArrow(int proposedChange
 }
 
 std::optional<std::u16string> SettingsEditor::CaptureKey(KeyMessage message, int virtualKey) {
-    if (message != KeyMessage::KeyDown) return std::nullopt;
+    // Only codes of the one table the recorder also watches, so every stored key works.
+    if (message != KeyMessage::KeyDown || !IsStorableKey(virtualKey)) return std::nullopt;
     m_pendingStart = FormatHotkeyValue(virtualKey);
     m_startChanged = true;
     return KeyNameOf(virtualKey, KeyNameVariant::SettingsDialog);

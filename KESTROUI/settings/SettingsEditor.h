@@ -50,7 +50,8 @@ public:
     std::optional<std::u16string> OnIntervalArrow(int proposedChange);
 
     // A key pressed while the start-hotkey field has the focus: the name to show, or nothing
-    // when the key is not captured. The code becomes the pending start value.
+    // when the key is not captured (a system key-down, or a code outside StorableKeys). The
+    // code becomes the pending start value.
     std::optional<std::u16string> CaptureKey(KeyMessage message, int virtualKey);
     // The middle button pressed on the dialog's surface while the field has the focus.
     std::u16string CaptureMiddleButton();

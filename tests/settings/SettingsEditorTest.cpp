@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "KESTROUI/recording/RecorderMessages.h"
+#include "KESTROUI/settings/Hotkeys.h"
 #include "KESTROUI/settings/SettingsFiles.h"
+#include "KESTROUI/settings/StorableKeys.h"
 #include "platform/profile/PrivateProfile.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/TempInstallation.h"
@@ -194,8 +196,14 @@ TEST_F(SettingsEditorTest, CaptureShowsTheNameAndKeepsTheCode) {
         {KeyMessage::KeyDown, 127, u"F16"},
         {KeyMessage::KeyDown, 192, u"~"},
         {KeyMessage::KeyDown, 186, u"Unknown"},
+        {KeyMessage::KeyDown, 135, u"Unknown"},
         {KeyMessage::SystemKeyDown, 65, nullptr},
         {KeyMessage::SystemKeyDown, 121, nullptr},
+        {KeyMessage::KeyDown, 121, nullptr},
+        {KeyMessage::KeyDown, 4, u"鼠标中键"},
+        {KeyMessage::KeyDown, 1, nullptr},
+        {KeyMessage::KeyDown, 7, nullptr},
+        {KeyMessage::KeyDown, 300, nullptr},
     };
     for (const auto& c : cases) {
         settings::SettingsEditor editor(m_system, m_desktop);
@@ -207,6 +215,16 @@ TEST_F(SettingsEditorTest, CaptureShowsTheNameAndKeepsTheCode) {
         EXPECT_EQ(*shown, c.name) << c.code;
         const std::string digits = std::to_string(c.code);
         EXPECT_EQ(editor.PendingStart(), std::u16string(digits.begin(), digits.end())) << c.code;
+    }
+}
+
+TEST_F(SettingsEditorTest, EveryStorableKeyIsCapturedWithItsName) {
+    for (const settings::StorableKey& key : settings::StorableKeys()) {
+        settings::SettingsEditor editor(m_system, m_desktop);
+        editor.Open();
+        EXPECT_EQ(editor.CaptureKey(KeyMessage::KeyDown, key.code),
+                  settings::KeyNameOf(key.code, settings::KeyNameVariant::SettingsDialog))
+            << key.name;
     }
 }
 
