@@ -17,7 +17,7 @@ struct StandInOptions {
     std::string newestVersion = "1.0.1";
     std::string needUpdate = "1";
     std::string versionDescription = "新版本";
-    std::string appUrl = "http://127.0.0.1:8081/download";
+    std::string appUrl;  // the download page beside the service unless given
 };
 
 // Reads "--name value" pairs; --config (default ./vomicam.ini) is read first, the others
