@@ -92,7 +92,8 @@ protected:
         marks.count = 2;
         MustReturn([&] {
             recording::ExtractClips(u"12-14-09-30-15", marks, {files, launcher, system, clock, localTime});
-            WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 120s);
+            WaitUntil([&] { return !BatchesPendingIn(installation.RuntimeFolder() / "extraction"); }, 120s);
+            WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 10s);
         });
     }
 
@@ -101,7 +102,8 @@ protected:
     bool m_mounted = false;
     std::string m_kept;
     platform_linux::LinuxFileSystem files;
-    platform_linux::LinuxProcessLauncher launcher{installation.Root() / "slots", 2};
+    platform_linux::LinuxProcessLauncher launcher{
+        platform_linux::JobPool{JobRunnerProgram(), installation.RuntimeFolder() / "extraction", 2}};
     FixedSystemInfo system{installation.SystemDrive()};
     FakeClock clock;
     FixedLocalTime localTime;

@@ -40,15 +40,15 @@ protected:
 struct Row {
     const char* name;
     Fault fault;
-    // The box's text, "" for none; "*" for the transport failure's text, whose detail is the
-    // system's own.
+    // The box's text, "" for none; a transport failure's text ends in the system's own detail
+    // in brackets, so only what comes before the bracket is compared.
     std::u16string box;
 };
 
 const Row kRows[] = {
-    {"service down", Fault::Down, u"*"},
+    {"service down", Fault::Down, u"无法连接到服务器。（"},
     {"service answers 500", Fault::Status500, u"无法连接服务器，错误码：500"},
-    {"service slower than the idle time-out", Fault::Slow, u"*"},
+    {"service slower than the idle time-out", Fault::Slow, u"连接服务器超时。（"},
     {"service answers garbage", Fault::Garbage, u""},
 };
 
@@ -62,8 +62,8 @@ void ExpectBox(const ScriptedMessageBox& boxes, std::size_t before, const std::u
         return;
     }
     ASSERT_EQ(shown.size(), 1u);
-    if (expected == u"*")
-        EXPECT_FALSE(shown[0].text.empty());
+    if (expected.ends_with(u'（'))
+        EXPECT_TRUE(shown[0].text.starts_with(expected)) << text::ToUtf8(shown[0].text);
     else
         EXPECT_EQ(shown[0].text, expected);
 }
