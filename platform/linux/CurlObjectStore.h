@@ -9,8 +9,8 @@ namespace platform_linux {
 
 // The object store client over libcurl: S3 REST, virtual-hosted addresses, every request signed
 // with AWS Signature V4 for [Storage] Region. Region and time-outs ([Storage] ConnectTimeoutMs,
-// IdleTimeoutMs) are read at each put. The configuration outlives the client; curl's global
-// set-up is done once, on the main thread, by whoever owns the process (CurlHttpExchange does).
+// IdleTimeoutMs) are read at each put. The configuration outlives the client. Made through
+// CurlObjectStoreFactory, which sets up curl's global state.
 class CurlObjectStore : public ports::ObjectStore {
 public:
     CurlObjectStore(const Configuration& configuration, ports::ObjectStoreAccount account);
@@ -30,7 +30,8 @@ private:
     void* m_multi = nullptr;
 };
 
-// The factory the composition root hands to the upload workers.
+// The factory the composition root makes, on its own thread before any worker exists, and hands
+// to the upload workers.
 ports::ObjectStoreFactory CurlObjectStoreFactory(const Configuration& configuration);
 
 }  // namespace platform_linux
