@@ -42,10 +42,11 @@ void Store(const std::shared_ptr<Upload>& shared, const UploadServices& services
     client.m_callback = &callback;
     if (!upload.BeginPut(client)) return;
     const OSS::ObjectMetadata metadata;
-    client.PutObject_Async(std::string(bucket), file.filename().string(), content.bytes.data(),
-                           static_cast<std::int32_t>(content.bytes.size()), metadata);
+    const bool stored = client.PutObject_Async(std::string(bucket), file.filename().string(), content.bytes.data(),
+                                               static_cast<std::int32_t>(content.bytes.size()), metadata);
     upload.EndPut();
-    upload.progress->SetPos(progressValue);
+    // A failed put reports nothing, so the bar the failure resets to 0 stays there.
+    if (stored) upload.progress->SetPos(progressValue);
 }
 
 void RemoveClipFiles(const Upload& upload, const UploadServices& services) {

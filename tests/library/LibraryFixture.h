@@ -83,7 +83,9 @@ class LibraryFixture : public testing::Test {
 protected:
     LibraryFixture() {
         std::filesystem::create_directories(m_save);
-        m_timers.OnTick([this](int id) { m_library->OnTimer(id); });
+        m_timers.OnTick([this](int id) {
+            if (m_library) m_library->OnTimer(id);
+        });
         MakeLibrary();
     }
     ~LibraryFixture() override {

@@ -8,16 +8,20 @@
 #include "KESTROUI/service/Md5.h"
 #include "KESTROUI/service/ServiceClient.h"
 #include "LibraryFixture.h"
+#include "platform/linux/CurlObjectStore.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
 #include "tests/support/Loopback.h"
+#include "tests/support/ObjectStoreService.h"
 #include "tests/support/StandInService.h"
 
 // The library's logic against the stand-in web service on this test's own loopback address,
-// logged in as a player, with the store the fixture holds.
+// logged in as a player, and the real store (or, for the cases that need a put to wait or fail
+// on cue, the store in memory).
 class UploadFixture : public LibraryFixture {
 protected:
     UploadFixture() {
+        StartStore();
         SetConfiguration(u"Service", u"Host", m_host);
         StartService();
         ScriptedMessageBox boxes;
@@ -28,6 +32,16 @@ protected:
 
     void SetConfiguration(const char16_t* section, const char16_t* key, const std::string& value) {
         profile::WritePrivateProfileStringW(section, key, text::FromUtf8(value), m_installation.ConfigurationFile());
+    }
+    void StartStore(const std::vector<std::string>& options = {}) {
+        m_realStore.reset();
+        m_realStore = std::make_unique<ObjectStoreService>(m_installation.ConfigurationFile(), options);
+        SetConfiguration(u"Storage", u"Endpoint", m_realStore->EndpointHost());
+        m_makeStore = platform_linux::CurlObjectStoreFactory(m_configuration);
+    }
+    void UseMemoryStore() {
+        m_realStore.reset();
+        m_makeStore = m_store.Factory();
     }
     void StartService() {
         m_service.reset();
@@ -52,10 +66,17 @@ protected:
         }
         return lines;
     }
+    std::string VideoAddressOf(const library::ClipFiles& clip) const {
+        return library::ObjectAddress(library::kVideoBucket, m_configuration.StorageEndpoint(),
+                                      clip.video.filename().string());
+    }
+    std::string ThumbnailAddressOf(const library::ClipFiles& clip) const {
+        return library::ObjectAddress(library::kThumbnailBucket, m_configuration.StorageEndpoint(),
+                                      clip.thumbnail.filename().string());
+    }
+    // As the service printed them.
     std::string AddressesOf(const library::ClipFiles& clip) const {
-        const std::string endpoint = m_configuration.StorageEndpoint();
-        return library::ObjectAddress(library::kVideoBucket, endpoint, clip.video.filename().string()) + " " +
-               library::ObjectAddress(library::kThumbnailBucket, endpoint, clip.thumbnail.filename().string());
+        return VideoAddressOf(clip) + " " + ThumbnailAddressOf(clip);
     }
     bool LocalFilesExist(const library::ClipFiles& clip) const {
         return std::filesystem::exists(clip.video) && std::filesystem::exists(clip.thumbnail) &&
@@ -73,6 +94,7 @@ protected:
     }
 
     std::string m_host = LoopbackAddressForCurrentTest();
+    std::unique_ptr<ObjectStoreService> m_realStore;
     std::unique_ptr<StandInService> m_service;
     std::string m_output;
 };

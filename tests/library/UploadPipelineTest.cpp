@@ -1,17 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Fetch.h"
 #include "UploadFixture.h"
 
 namespace fs = std::filesystem;
 using namespace library;
-
-namespace {
-
-std::vector<std::byte> Bytes(std::size_t count, char fill) {
-    return std::vector<std::byte>(count, static_cast<std::byte>(fill));
-}
-
-}  // namespace
 
 using UploadPipelineTest = UploadFixture;
 
@@ -29,13 +22,25 @@ TEST_F(UploadPipelineTest, SuccessStoresBothRegistersTheirAddressesAndDeletesThe
     EXPECT_EQ(m_view->progress->Positions(), (std::vector<int>{0, 10, 80, 85, 99}));
     EXPECT_TRUE(m_view->clipControlsEnabled && m_view->uploadEnabled);
     EXPECT_EQ(Registered(), (std::vector<std::string>{AddressesOf(clip)}));
-    const auto objects = m_store.Objects();
-    EXPECT_EQ(objects.at({"kestro-release", "2130-01-game.mp4"}), Bytes(5000, 'v'));
-    EXPECT_EQ(objects.at({"kestro-thumb-release", "2130-01-game.JPG"}), Bytes(300, 't'));
+    EXPECT_EQ(Fetch(VideoAddressOf(clip)), (std::pair<long, std::string>{200, std::string(5000, 'v')}));
+    EXPECT_EQ(Fetch(ThumbnailAddressOf(clip)), (std::pair<long, std::string>{200, std::string(300, 't')}));
     EXPECT_TRUE(LocalFilesGone(clip));
     EXPECT_TRUE(fs::exists(gif));
     m_timers.Advance(100);
     EXPECT_TRUE(m_view->list.empty());
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(UploadPipelineTest, AWrongStorageSecretFailsBeforeAnythingIsRegisteredOrDeleted) {
+    const auto clip = AddClip(u"clip.mp4");
+    SetConfiguration(u"Storage", u"AccessKeySecret", "NotTheStoreSecret-0123456789ab");
+    Upload(u"clip.mp4");
+    ASSERT_TRUE(RunUntilOutcome());
+    EXPECT_EQ(m_view->result, kUploadFailedText);
+    EXPECT_EQ(m_view->progress->Positions(), (std::vector<int>{0, 10, 0}));
+    EXPECT_TRUE(Registered().empty());
+    EXPECT_TRUE(LocalFilesExist(clip));
+    EXPECT_EQ(Fetch(VideoAddressOf(clip)).first, 404);
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -94,19 +99,20 @@ TEST_F(UploadPipelineTest, AFileOfExactlyTheLimitIsStoredAndOneByteMoreIsRefused
     Upload(u"limit.mp4");
     ASSERT_TRUE(RunUntilOutcome());
     EXPECT_EQ(m_view->result, kUploadedText);
-    EXPECT_EQ(m_store.Objects().at({"kestro-release", "limit.mp4"}).size(), kMaxUploadBytes);
+    EXPECT_EQ(Fetch(VideoAddressOf(limit)).second.size(), kMaxUploadBytes);
     EXPECT_TRUE(LocalFilesGone(limit));
 
     MakeLibrary();
     Upload(u"over.mp4");
     ASSERT_TRUE(RunUntilOutcome());
     EXPECT_EQ(m_view->result, kUploadFailedText);
-    EXPECT_EQ(m_store.Objects().count({"kestro-release", "over.mp4"}), 0u);
+    EXPECT_EQ(Fetch(VideoAddressOf(over)).first, 404);
     EXPECT_EQ(m_view->progress->Positions(), (std::vector<int>{0, 10, 0}));
     EXPECT_TRUE(LocalFilesExist(over));
 }
 
 TEST_F(UploadPipelineTest, AThumbnailThatCannotBeOpenedFailsTheUpload) {
+    UseMemoryStore();
     const auto clip = AddClip(u"clip.mp4");
     m_store.Hold("kestro-release");
     Upload(u"clip.mp4");
@@ -120,6 +126,7 @@ TEST_F(UploadPipelineTest, AThumbnailThatCannotBeOpenedFailsTheUpload) {
 }
 
 TEST_F(UploadPipelineTest, AThumbnailFailureThenANewUploadCountsEachOutcomeOnce) {
+    UseMemoryStore();
     const auto clip = AddClip(u"clip.mp4");
     m_store.Fail("kestro-thumb-release");
     Upload(u"clip.mp4");
@@ -147,41 +154,40 @@ TEST_F(UploadPipelineTest, AThumbnailFailureThenANewUploadCountsEachOutcomeOnce)
 }
 
 TEST_F(UploadPipelineTest, BackDuringTheVideoPutThenANewUploadNeverMixesTheTwo) {
+    StartStore({"--delay-ms", "1500"});
     const auto first = AddClip(u"first.mp4");
     const auto second = AddClip(u"second.mp4");
-    m_store.Hold("kestro-release");
     Upload(u"first.mp4");
-    ASSERT_TRUE(RunUntil([this] { return m_store.Waiting() == 1; }));
 
-    // Back: the dialog goes, its worker runs on; the next opening uploads another clip.
+    // Back: the dialog goes while its video put is on the way, its worker runs on; the next
+    // opening uploads another clip.
     MakeLibrary();
     Upload(u"second.mp4");
-    ASSERT_TRUE(RunUntil([this] { return m_store.Waiting() == 2; }));
-    m_store.Release("kestro-release");
     ASSERT_TRUE(RunUntilOutcome());
     EXPECT_EQ(m_view->result, kUploadedText);
     EXPECT_EQ(Registered(), (std::vector<std::string>{AddressesOf(second)}));
     EXPECT_TRUE(LocalFilesGone(second));
-    // The abandoned upload stored its video and nothing else.
+    // The abandoned upload stores its video and nothing else.
+    ASSERT_TRUE(RunUntil([this] { return m_services.use_count() == 2; }));
     EXPECT_TRUE(LocalFilesExist(first));
-    const auto objects = m_store.Objects();
-    EXPECT_EQ(objects.count({"kestro-release", "first.mp4"}), 1u);
-    EXPECT_EQ(objects.count({"kestro-thumb-release", "first.JPG"}), 0u);
+    EXPECT_EQ(Fetch(VideoAddressOf(first)).first, 200);
+    EXPECT_EQ(Fetch(ThumbnailAddressOf(first)).first, 404);
+    EXPECT_EQ(Registered().size(), 1u);
 }
 
-TEST_F(UploadPipelineTest, CloseDuringTheVideoPutAbortsItWithoutWaiting) {
+TEST_F(UploadPipelineTest, CloseDuringTheVideoPutStopsItWithoutWaiting) {
+    StartStore({"--delay-ms", "3000"});
     const auto clip = AddClip(u"clip.mp4");
-    m_store.Hold("kestro-release");
     Upload(u"clip.mp4");
-    ASSERT_TRUE(RunUntil([this] { return m_store.Waiting() == 1; }));
+    ASSERT_TRUE(RunUntil([this] { return m_view->progress->Last() == 10; }));
+    const auto closing = std::chrono::steady_clock::now();
     m_library->Close();
     m_library.reset();
     ASSERT_TRUE(RunUntil([this] { return m_state.lastUpload->RunningWorkers() == 0; }));
-    EXPECT_TRUE(m_state.lastUpload->putFailed);
-    EXPECT_TRUE(m_store.Objects().empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(2500));
     EXPECT_TRUE(LocalFilesExist(clip));
+    EXPECT_EQ(Fetch(VideoAddressOf(clip)).first, 404);
     EXPECT_TRUE(Registered().empty());
-    m_store.Release("kestro-release");
 }
 
 TEST_F(UploadPipelineTest, NamesWithBlanksPlusChineseAndNumbersAreStoredAndRegisteredAsStored) {
@@ -190,9 +196,9 @@ TEST_F(UploadPipelineTest, NamesWithBlanksPlusChineseAndNumbersAreStoredAndRegis
     Upload(name);
     ASSERT_TRUE(RunUntilOutcome());
     EXPECT_EQ(m_view->result, kUploadedText);
-    const auto objects = m_store.Objects();
-    EXPECT_EQ(objects.count({"kestro-release", "2130-01-\xE5\x89\xAA\xE8\xBE\x91 \xE7\x89\x87\xE6\xAE\xB5 (1)+x.mp4"}), 1u);
     EXPECT_EQ(Registered(), (std::vector<std::string>{AddressesOf(clip)}));
+    EXPECT_EQ(Fetch(VideoAddressOf(clip)), (std::pair<long, std::string>{200, std::string(1000, 'v')}));
+    EXPECT_EQ(Fetch(ThumbnailAddressOf(clip)), (std::pair<long, std::string>{200, std::string(300, 't')}));
     EXPECT_NE(AddressesOf(clip).find("/2130-01-%E5%89%AA%E8%BE%91%20%E7%89%87%E6%AE%B5%20%281%29%2Bx.mp4 "),
               std::string::npos);
     EXPECT_TRUE(LocalFilesGone(clip));
