@@ -63,7 +63,8 @@ function forward(req, res, backend, path, body) {
     res.writeHead(answer.statusCode, answer.headers);
     answer.pipe(res);
   });
-  out.on('error', error => answerError(res, error));
+  // Once the store's answer has begun, all that is left to do is to cut it short.
+  out.on('error', error => (res.headersSent ? res.destroy() : answerError(res, error)));
   out.end(body);
 }
 

@@ -7,6 +7,7 @@
 //
 // --port 0 takes a free port. The access key, secret and region are the [Storage] values of
 // the configuration file. Without --data the objects live in a fresh folder removed at exit.
+// It stops on SIGTERM or SIGINT, and when the program that started it ends.
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -59,7 +60,10 @@ async function main() {
     process.exit(1);
   });
 
+  let stopping = false;
   const stop = () => {
+    if (stopping) return;
+    stopping = true;
     front.close();
     store.close(() => {
       if (temporary) fs.rmSync(directory, { recursive: true, force: true });
@@ -69,6 +73,9 @@ async function main() {
   };
   process.on('SIGTERM', stop);
   process.on('SIGINT', stop);
+  // A test that crashed never stops its store: it goes when the program that started it goes.
+  const parent = process.ppid;
+  setInterval(() => process.ppid !== parent && stop(), 1000).unref();
 }
 
 main().catch(error => {

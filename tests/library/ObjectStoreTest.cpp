@@ -195,4 +195,54 @@ TEST_F(ObjectStoreTest, AbortFromAnotherThreadEndsThePutAsFailed) {
     EXPECT_EQ(callback.failed, 2);
 }
 
+// The store itself, through curl's own signing, on requests our client never makes.
+TEST_F(ObjectStoreTest, StoreRefusesWritesThatAreNotSignedOverTheirBytes) {
+    StartStore();
+    const std::string body = "clip";
+    const std::string otherBytesHash = "x-amz-content-sha256: d9298a10d1b0735837dc4bd85dac641b0f3cef27a47e5d53a54f2f3f5b2fcffa";  // of "other"
+    const struct {
+        const char* what;
+        bool signed_;
+        std::vector<std::string> headers;
+        long status;
+        const char* code;
+    } cases[] = {
+        {"anonymous", false, {"x-amz-content-sha256: UNSIGNED-PAYLOAD"}, 403, "AccessDenied"},
+        {"hash of other bytes", true, {otherBytesHash}, 400, "XAmzContentSHA256Mismatch"},
+        {"no content hash", true, {}, 400, "AuthorizationHeaderMalformed"},
+        {"signed but unsent header", true, {"x-amz-content-sha256: UNSIGNED-PAYLOAD", "Expect:"}, 403,
+         "SignatureDoesNotMatch"},
+        {"unsigned payload", true, {"x-amz-content-sha256: UNSIGNED-PAYLOAD"}, 200, ""},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+        curl_slist* headers = nullptr;
+        for (const auto& header : c.headers) headers = curl_slist_append(headers, header.c_str());
+        const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers, curl_slist_free_all);
+        const std::string url = "http://kestro-release." + m_endpointHost + "/written.mp4";
+        const std::string sigv4 = "aws:amz:" + m_configuration.StorageRegion() + ":s3";
+        const std::string id = m_configuration.StorageAccessKeyId();
+        const std::string secret = m_configuration.StorageAccessKeySecret();
+        std::string answer;
+        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headerList.get());
+        if (c.signed_) {
+            curl_easy_setopt(curl.get(), CURLOPT_AWS_SIGV4, sigv4.c_str());
+            curl_easy_setopt(curl.get(), CURLOPT_USERNAME, id.c_str());
+            curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, secret.c_str());
+        }
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Collect);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &answer);
+        ASSERT_EQ(curl_easy_perform(curl.get()), CURLE_OK) << c.what;
+        long status = 0;
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+        EXPECT_EQ(status, c.status) << c.what;
+        if (*c.code) {
+            EXPECT_NE(answer.find(std::string("<Code>") + c.code + "</Code>"), std::string::npos) << c.what;
+        }
+    }
+}
+
 }  // namespace
