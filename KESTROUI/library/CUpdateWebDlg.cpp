@@ -16,6 +16,7 @@ namespace {
 const QRect PICTURE_RECT(0, 0, 400, 225);
 constexpr int BACKGROUND = 190;
 constexpr int PROGRESS_MAX = 99;
+constexpr int RESULT_PIXELS = 11;
 // The list and the bar in the colours of the dark background and the upload button.
 constexpr const char* LIST_STYLE =
     "QListWidget { background: #1c1f26; color: #d2d2d2; border: 1px solid #3b404b; }"
@@ -110,6 +111,10 @@ bool CUpdateWebDlg::OnInitDialog() {
         button->SizeToContent();
     }
     m_result = Attach<CTranspStatic>(IDC_RESULT, 1);
+    // The success text is longer than the template's label is wide in the fonts found here.
+    QFont small = m_result->font();
+    small.setPixelSize(RESULT_PIXELS);
+    m_result->setFont(small);
     Attach<CTranspStatic>(IDC_LIST_CAPTION, 1);
     SetupToolTips({{IDC_UPLOAD, QStringLiteral("上传Vomi")},
                    {qtui::IDCANCEL, QStringLiteral("关闭")},

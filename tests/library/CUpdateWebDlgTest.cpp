@@ -10,7 +10,8 @@
 #include "KESTROUI/library/CUpdateWebDlg.h"
 #include "KESTROUI/library/PreviewCommands.h"
 #include "KESTROUI/ui/CTranspStatic.h"
-#include "LibraryFixture.h"
+#include "KESTROUI/library/UploadWorld.h"
+#include "UploadFixture.h"
 #include "platform/qt/LinkCtrl.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/PictureSurface.h"
@@ -29,27 +30,29 @@ QString ScreenshotFolder() {
     return QString::fromStdString((BuildDir() / "test-artifacts/library").string());
 }
 
-class LibraryDialogTest : public LibraryFixture {
+template <class Base>
+class DialogFixture : public Base {
 protected:
-    LibraryDialogTest() {
+    DialogFixture() {
         fs::copy_file(BuildDir() / "KESTROUI/res/art/VKS/75E5C56575CACA06.VKS",
-                      m_installation.Root() / "VKS/75E5C56575CACA06.VKS");
+                      this->m_installation.Root() / "VKS/75E5C56575CACA06.VKS");
     }
-    ~LibraryDialogTest() override { m_dialog.reset(); }
+    ~DialogFixture() override { m_dialog.reset(); }
 
-    void OpenDialog() {
+    void OpenDialog(std::shared_ptr<const library::UploadServices> uploads = nullptr) {
         m_dialog = std::make_unique<CUpdateWebDlg>(
-            LibraryDialogPorts{m_files, m_system, m_boxes, m_shell, m_configuration, m_login,
-                               [this](const std::vector<std::string>& argv) { m_launched.push_back(argv); },
-                               [this](const fs::path& path) { return m_beingMade.count(path) != 0; }, m_services,
-                               [this] { ++m_logins; }},
-            m_state, &m_dialogTimers);
+            LibraryDialogPorts{this->m_files, this->m_system, this->m_boxes, m_shell, this->m_configuration,
+                               this->m_login,
+                               [this](const std::vector<std::string>& argv) { this->m_launched.push_back(argv); },
+                               [this](const fs::path& path) { return this->m_beingMade.count(path) != 0; },
+                               uploads ? uploads : this->m_services, [this] { ++m_logins; }},
+            this->m_state, &m_dialogTimers);
         m_dialogTimers.OnTick([this](int id) { m_dialog->DispatchTimer(id); });
         m_dialog->Create();
         m_dialog->show();
         m_dialogTimers.Advance(300);
     }
-    qtui::ListBox& Clips() const { return *m_dialog->Item<qtui::ListBox>(D::IDC_CLIPS); }
+    qtui::ListBox& Clips() const { return *m_dialog->template Item<qtui::ListBox>(D::IDC_CLIPS); }
     QStringList ListedNames() const {
         QStringList names;
         for (int i = 0; i < Clips().GetCount(); ++i) names << Clips().GetText(i);
@@ -70,6 +73,9 @@ protected:
     int m_logins = 0;
     std::unique_ptr<CUpdateWebDlg> m_dialog;
 };
+
+using LibraryDialogTest = DialogFixture<LibraryFixture>;
+using LibraryDialogUploadTest = DialogFixture<UploadFixture>;
 
 }  // namespace
 
@@ -144,4 +150,27 @@ TEST_F(LibraryDialogTest, Screenshots) {
     EXPECT_FALSE(m_dialog->Item<qtui::PictureSurface>(D::IDC_PICTURE)->Drawn().isNull());
     m_dialog->Item<QProgressBar>(D::IDC_PROGRESS)->setValue(85);
     Shoot("library-preview");
+}
+
+TEST_F(LibraryDialogUploadTest, APlayerUploadsAClipWithTheProgramsOwnWorkerServices) {
+    const auto clip = AddClip(u"2130-01-game.mp4");
+    // The services of the composition root; the dialog and the workers hold the only shares.
+    OpenDialog(library::MakeUploadServices(m_installation.ConfigurationFile()));
+    Click(0);
+    m_dialog->SendCommand(D::IDC_UPLOAD);
+    EXPECT_FALSE(Clips().isEnabled());
+    const bool done = RunUntil([this] {
+        m_dialogTimers.Advance(200);
+        QCoreApplication::processEvents();
+        return !m_dialogTimers.IsRunning(library::TIMER_UPLOAD_OUTCOME);
+    });
+    ASSERT_TRUE(done);
+    EXPECT_EQ(m_dialog->GetDlgItemText(D::IDC_RESULT), QStringLiteral("你可以在手机上发布Vomi啦！"));
+    EXPECT_EQ(m_dialog->Item<QProgressBar>(D::IDC_PROGRESS)->value(), 99);
+    EXPECT_TRUE(Clips().isEnabled());
+    EXPECT_EQ(Registered(), (std::vector<std::string>{AddressesOf(clip)}));
+    EXPECT_TRUE(LocalFilesGone(clip));
+    m_dialogTimers.Advance(100);
+    EXPECT_EQ(Clips().GetCount(), 0);
+    Shoot("library-uploaded");
 }
