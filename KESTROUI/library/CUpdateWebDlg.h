@@ -21,9 +21,9 @@ struct LibraryDialogPorts {
     ports::ProcessLauncher& shell;  // the help link
     const Configuration& configuration;
     const LoginState& login;
-    // Runs a preview's ffmpeg under the previews' own bound; tells which outputs are still
-    // being made.
-    std::function<void(const std::vector<std::string>&)> launchPreview;
+    // Runs preview batches under the previews' own bound; tells which outputs are still being
+    // made (see library::LibraryPorts).
+    std::function<void(const std::vector<std::vector<std::string>>&)> launchPreviews;
     library::BeingMade beingMade;
     std::shared_ptr<const library::UploadServices> uploads;
     // The login dialog, modally.

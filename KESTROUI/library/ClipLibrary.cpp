@@ -25,8 +25,10 @@ ClipLibrary::ClipLibrary(LibraryPorts ports, LibraryState& state, LibraryView& v
 void ClipLibrary::Open() {
     m_animatedPreviewSwitch = settings::Read(settings::kMakeGif);
     const std::filesystem::path folder = recording::SaveFolder(m_ports.system);
+    std::vector<std::vector<std::string>> thumbnails;
     for (const auto& clip : ClipsWithoutThumbnail(m_ports.files, folder, m_ports.beingMade))
-        m_ports.launchPreview(ThumbnailCommand(clip));
+        thumbnails.push_back(ThumbnailCommand(clip));
+    if (!thumbnails.empty()) m_ports.launchPreviews(thumbnails);
     m_ports.timers.SetTimer(TIMER_FILL_LIST, kFirstFillMs);
 }
 
@@ -59,7 +61,7 @@ void ClipLibrary::Select(int index, const std::u16string& name) {
     if (!m_clip) return;
     m_selected = index;
     if (!m_ports.files.Exists(m_clip->frameFolder)) m_ports.files.CreateFolder(m_clip->frameFolder);
-    if (!m_ports.files.Exists(m_clip->frameFolder / "1.JPG")) m_ports.launchPreview(FramePicturesCommand(*m_clip));
+    if (!m_ports.files.Exists(m_clip->frameFolder / "1.JPG")) m_ports.launchPreviews({FramePicturesCommand(*m_clip)});
     if (m_animatedPreviewSwitch == 1) m_ports.timers.SetTimer(TIMER_ANIMATED_PREVIEW, kAnimatedPreviewMs);
     m_slideShow.Start(m_clip->frameFolder);
     m_view.HideResult();
@@ -71,7 +73,7 @@ void ClipLibrary::StartAnimatedPreview() {
     if (!m_clip) return;
     const std::filesystem::path folder = AnimatedPreviewFolder(m_ports.system.SystemDrive());
     if (!m_ports.files.Exists(folder)) m_ports.files.CreateFolder(folder);
-    m_ports.launchPreview(AnimatedPreviewCommand(*m_clip, folder));
+    m_ports.launchPreviews({AnimatedPreviewCommand(*m_clip, folder)});
 }
 
 void ClipLibrary::Refresh() {

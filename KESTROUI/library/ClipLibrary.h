@@ -66,8 +66,9 @@ struct LibraryPorts {
     ports::TimerHost& timers;
     ports::MessageBox& messageBox;  // boxes owned by the dialog
     const LoginState& login;
-    // Runs an ffmpeg argument vector under the previews' own bound, never waiting for it.
-    std::function<void(const std::vector<std::string>&)> launchPreview;
+    // Runs a batch of ffmpeg argument vectors under the previews' own bound (never the
+    // extraction's), in order, never waiting for them.
+    std::function<void(const std::vector<std::vector<std::string>>&)> launchPreviews;
     BeingMade beingMade;
     std::shared_ptr<const UploadServices> uploads;
 };

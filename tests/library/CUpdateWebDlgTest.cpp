@@ -43,7 +43,9 @@ protected:
         m_dialog = std::make_unique<CUpdateWebDlg>(
             LibraryDialogPorts{this->m_files, this->m_system, this->m_boxes, m_shell, this->m_configuration,
                                this->m_login,
-                               [this](const std::vector<std::string>& argv) { this->m_launched.push_back(argv); },
+                               [this](const std::vector<std::vector<std::string>>& batch) {
+                                   this->m_launched.insert(this->m_launched.end(), batch.begin(), batch.end());
+                               },
                                [this](const fs::path& path) { return this->m_beingMade.count(path) != 0; },
                                uploads ? uploads : this->m_services, [this] { ++m_logins; }},
             this->m_state, &m_dialogTimers);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "KESTROUI/library/PreviewCommands.h"
 #include "LibraryFixture.h"
 
@@ -9,16 +11,21 @@ using namespace library;
 using ClipLibraryTest = LibraryFixture;
 
 TEST_F(ClipLibraryTest, OpeningMakesMissingThumbnailsThenFillsTheListAfter300Ms) {
-    const auto kept = AddClip(u"2130-01-a.mp4");
+    AddClip(u"2130-01-a.mp4");
     const auto bare = AddClip(u"2130-02-b.mp4");
+    const auto bare2 = AddClip(u"2130-03-c.mp4");
     fs::remove(bare.thumbnail);
+    fs::remove(bare2.thumbnail);
 
     m_library->Open();
-    EXPECT_EQ(m_launched, (std::vector<std::vector<std::string>>{ThumbnailCommand(bare)}));
+    // One batch, so the previews' bound holds however many pictures are missing.
+    EXPECT_EQ(m_batches, 1);
+    std::set<std::vector<std::string>> commands(m_launched.begin(), m_launched.end());
+    EXPECT_EQ(commands, (std::set<std::vector<std::string>>{ThumbnailCommand(bare), ThumbnailCommand(bare2)}));
     m_timers.Advance(299);
     EXPECT_TRUE(m_view->list.empty());
     m_timers.Advance(1);
-    EXPECT_EQ(m_view->list, (std::vector<std::u16string>{u"2130-01-a.mp4", u"2130-02-b.mp4"}));
+    EXPECT_EQ(m_view->list, (std::vector<std::u16string>{u"2130-01-a.mp4", u"2130-02-b.mp4", u"2130-03-c.mp4"}));
     EXPECT_EQ(m_view->pictures, (std::vector<fs::path>{""}));
     EXPECT_FALSE(m_timers.IsRunning(TIMER_FILL_LIST));
 }

@@ -102,7 +102,10 @@ protected:
         m_library.reset();
         m_library = std::make_unique<library::ClipLibrary>(
             library::LibraryPorts{m_files, m_system, m_timers, m_boxes, m_login,
-                                  [this](const std::vector<std::string>& argv) { m_launched.push_back(argv); },
+                                  [this](const std::vector<std::vector<std::string>>& batch) {
+                                      m_launched.insert(m_launched.end(), batch.begin(), batch.end());
+                                      ++m_batches;
+                                  },
                                   [this](const std::filesystem::path& path) { return m_beingMade.count(path) != 0; },
                                   m_services},
             m_state, *m_view);
@@ -166,6 +169,7 @@ protected:
     FakeTimerHost m_timers;
     library::LibraryState m_state;
     std::vector<std::vector<std::string>> m_launched;
+    int m_batches = 0;
     std::set<std::filesystem::path> m_beingMade;
     std::unique_ptr<RecordedView> m_view;
     std::unique_ptr<library::ClipLibrary> m_library;
