@@ -39,6 +39,8 @@ std::string Bytes(const fs::path& file) {
 
 enum class Fault { Full, ReadOnly };
 
+void PrintTo(Fault fault, std::ostream* out) { *out << (fault == Fault::Full ? "full" : "read-only"); }
+
 class SaveFolderFaults : public testing::TestWithParam<Fault> {
 protected:
     void SetUp() override {
