@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The main job on the stand-ins: installs what is needed, builds, lays out the installation
-# folder, starts the stand-ins around the program, runs the program there headless against a
-# demo home, shows what it did, and stops everything it started.
+# folder, starts the stand-ins around the program and runs the program there against a demo
+# home. With a display it is the player's session: the real window, the recorder capturing the
+# screen, marks by the hotkey, until the player closes the window. Without one the program runs
+# offscreen and the scripted player (docs/scripted-player.md) plays one game of three marks.
+# It ends with a summary and stops everything it started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -17,7 +20,7 @@ cmake --install build --prefix "$install_dir" >/dev/null
 echo "Installed Vomicam into build/vomicam"
 
 export VOMICAM_SYSTEM_DRIVE=$demo/drive VOMICAM_DATA_DIR=$demo/data VOMICAM_RUNTIME_DIR=$demo/run
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$demo/run
+export XDG_RUNTIME_DIR=$demo/run
 
 pids=()
 cleanup() {
@@ -49,16 +52,47 @@ pids+=($!)
 wait_for "$demo/objectstore.log" "listening on"
 echo "Object store: $(head -1 "$demo/objectstore.log") (buckets kestro-release, kestro-thumb-release; objects in build/demo/objects)"
 
-./LoLGame 60 2>"$demo/game.log" &
-pids+=($!)
-wait_for "$demo/game.log" "ready"
-echo "Game stand-in: a window 'League of Legends (TM) Client' is open"
+summary() {
+  echo "Clips in the save folder (build/demo/drive/kestroTemp):"
+  local clip found=0
+  for clip in "$demo"/drive/kestroTemp/*.mp4; do
+    [[ -e $clip && $(basename "$clip") != *-tmp* ]] || continue
+    found=1
+    echo "  $(basename "$clip"): $(ffprobe -v error -count_frames -select_streams v:0 -show_entries \
+      stream=nb_read_frames -of csv=p=0 "$clip") frames, picture $(basename "${clip%.mp4}.JPG")"
+  done
+  ((found)) || echo "  none"
+}
 
-./KESTROUI
-echo "Ran KESTROUI from build/vomicam (system drive: build/demo/drive)"
-echo "Recorder profile build/vomicam/profiles/kestro.ini now holds:"
+if [[ -n ${DISPLAY:-} ]]; then
+  ./LoLGame 2>"$demo/game.log" &
+  pids+=($!)
+  wait_for "$demo/game.log" "ready"
+  echo "Game stand-in: a window 'League of Legends (TM) Client' is open; recording starts 60 s after it"
+  echo "Mark moments with the start hotkey; close the Vomicam window to end."
+  ./KESTROUI
+  summary
+else
+  # A small offscreen screen keeps the recording small; the timer host runs every period twenty
+  # times faster, so the game's 60 s delay takes 3 s. The recording and the marks keep the clock.
+  echo '{"screens": [{"name": "demo", "x": 0, "y": 0, "width": 480, "height": 360, "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]}' \
+    >"$demo/screen.json"
+  QT_QPA_PLATFORM="offscreen:configfile=$demo/screen.json" VOMICAM_TIMER_SCALE=0.05 ./KESTROUI >"$demo/program.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  echo "KESTROUI runs offscreen from build/vomicam; the scripted player plays one game (about a minute and a half)"
+  played=0
+  "$top/build/outside/player/scripted-player" --marks 3 2>"$demo/player.log" | sed 's/^/  /' || played=$?
+  ./vomicam-send --title Vomicam --wait 20 16 >/dev/null || kill "$program"
+  wait "$program" || true
+  summary
+  if ((played)); then
+    echo "The scripted player did not finish its game; its log:" >&2
+    sed 's/^/  /' "$demo/player.log" >&2
+  fi
+fi
+echo "Recorder profile build/vomicam/profiles/kestro.ini holds:"
 grep -E '^(\[Video\]|\[Publish\]|BaseWidth|BaseHeight|DisableAero|SavePath)' profiles/kestro.ini | sed 's/^/  /'
-ls -d "$demo/drive/kestroTemp" >/dev/null && echo "Save folder build/demo/drive/kestroTemp exists"
 
 echo "The recorder's per-scene volume plug-in, on a scripted session:"
 ./pluginhost --data "$demo/plugin-data" "$top/tests/plugin/data/session.script" | tail -n 12 | sed 's/^/  /'
