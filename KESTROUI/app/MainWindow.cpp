@@ -77,6 +77,9 @@ void MainWindow::ShowHotkeyHint() {
 }
 
 void MainWindow::OnTimer(int id) {
+    // A tick already queued when the window ended must not open the guide or start anything
+    // over a window that is going.
+    if (m_ended) return;
     if (id != TIMER_SHOW_GUIDE) {
         m_cycle.OnTimer(id);
         return;
@@ -139,9 +142,14 @@ void MainWindow::OnClose() {
     if (m_closing) return;
     m_closing = true;
     m_recorder.OnClose();
-    m_view.EndDialog(IDCANCEL);
+    End(IDCANCEL);
 }
 
-void MainWindow::OnOK() { m_view.EndDialog(IDOK); }
+void MainWindow::OnOK() { End(IDOK); }
+
+void MainWindow::End(int result) {
+    m_ended = true;
+    m_view.EndDialog(result);
+}
 
 }  // namespace app

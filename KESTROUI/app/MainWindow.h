@@ -84,6 +84,7 @@ public:
 
 private:
     void ShowHotkeyHint();
+    void End(int result);
 
     MainWindowView& m_view;
     ports::TimerHost& m_timers;
@@ -95,6 +96,7 @@ private:
     int m_autoDeleteHours = 48;
     int m_autoDeleteEnabled = 0;
     bool m_closing = false;
+    bool m_ended = false;
 };
 
 }  // namespace app

@@ -207,6 +207,16 @@ TEST_F(MainWindowTest, TheGuideShowsOnceJustAfterTheWindowWhenTheFlagIsExactlyOn
     EXPECT_EQ(std::count(log.begin(), log.end(), "dialog guide"), 0) << "the next start";
 }
 
+TEST_F(MainWindowTest, NoTimerRunsItsWorkOnceTheWindowHasEnded) {
+    settings::Write(settings::kShowGuide, 1);
+    desktop.AddForeignWindow(u"RiotWindowClass", u"League of Legends (TM) Client");
+    Open();
+    window->OnClose();  // before the guide's tick came
+    timers.Advance(70000);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "dialog guide"), 0);
+    EXPECT_FALSE(window->Cycle().InGameRecording());
+}
+
 TEST_F(MainWindowTest, TheHintNamesWhateverKeyTheProfileHolds) {
     const struct {
         const char* value;
