@@ -157,6 +157,7 @@ TEST_F(InstalledProgram, AFirstStartPreparesTheProfileAndAsksTheServiceNothing) 
     EXPECT_EQ(RawValue(installation.MainStateFile(), u"07133396A7B8ED70", u"F430F640F7D42037"), "0")
         << "the guide was shown once";
     EXPECT_EQ(service->Output(), "");
+    EXPECT_TRUE(fs::is_regular_file("Help/help.chm"));
 
     CloseAndExpectAllGone(pid);
 }
@@ -250,6 +251,51 @@ TEST_F(InstalledProgram, AReinstallKeepsThePlayersProfileAndState) {
     EXPECT_EQ(settings::Read(settings::kShowGuide), 0);
     EXPECT_EQ(fs::status(installation.MainStateFile()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// A desktop entry's value as a reader of the format takes it: string escapes first, then, for
+// Exec, one quoted argument with its own escapes and %% for %.
+std::string DesktopValue(const std::string& entry, const std::string& key) {
+    std::istringstream lines(entry);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key + "=", 0) != 0) continue;
+        std::string value;
+        for (std::size_t i = key.size() + 1; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                const char next = line[++i];
+                value += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next;
+            } else {
+                value += line[i];
+            }
+        }
+        if (key != "Exec") return value;
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') return "<not one quoted argument>";
+        std::string argument;
+        for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+            if (value[i] == '\\') ++i;
+            else if (value[i] == '%') ++i;  // %% is one %
+            argument += value[i];
+        }
+        return argument;
+    }
+    return "<missing>";
+}
+
+TEST_F(InstalledProgram, TheDesktopEntryStartsTheProgramInItsFolderWhateverTheFolderIsCalled) {
+    const fs::path odd = installation.Root() / "Vomi \"游戏\" $HOME `id` \\ 100%";
+    fs::create_directory_symlink(installation.Root(), odd);
+    const fs::path data = installation.Root() / "xdg-data";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ASSERT_EQ(RunAndWait({(odd / "install-desktop-entry.sh").string()}), 0);
+
+    std::ifstream in(data / "applications/vomicam.desktop");
+    std::stringstream entry;
+    entry << in.rdbuf();
+    EXPECT_EQ(DesktopValue(entry.str(), "Exec"), (odd / "KESTROUI").string());
+    EXPECT_EQ(DesktopValue(entry.str(), "Path"), odd.string());
+    EXPECT_EQ(DesktopValue(entry.str(), "Icon"), (odd / "vomicam.png").string());
+    EXPECT_TRUE(fs::is_regular_file(odd / "vomicam.png"));
+    EXPECT_EQ(DesktopValue(entry.str(), "Type"), "Application");
 }
 
 }  // namespace
