@@ -162,6 +162,25 @@ TEST_F(InstalledProgram, AFirstStartPreparesTheProfileAndAsksTheServiceNothing) 
     CloseAndExpectAllGone(pid);
 }
 
+TEST_F(InstalledProgram, TheScreenSizeGoesToTheRecorderInPhysicalPixels) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QSize physical;
+    {
+        const QGuiApplication gui(argc, argv);
+        physical = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+    }
+    // Twice the pixels per point: half the logical size, the same physical one.
+    setenv("QT_SCALE_FACTOR", "2", 1);
+    const pid_t pid = Start();
+    unsetenv("QT_SCALE_FACTOR");
+    ASSERT_TRUE(MainWindowIsUp());
+    EXPECT_EQ(RawValue(installation.RecorderProfile(), u"Video", u"BaseWidth"), std::to_string(physical.width()));
+    EXPECT_EQ(RawValue(installation.RecorderProfile(), u"Video", u"BaseHeight"), std::to_string(physical.height()));
+    CloseAndExpectAllGone(pid);
+}
+
 TEST_F(InstalledProgram, ASecondStartExitsAtOnceWithoutAWindowOfItsOwn) {
     const pid_t first = Start();
     ASSERT_TRUE(MainWindowIsUp());
