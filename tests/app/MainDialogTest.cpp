@@ -148,6 +148,7 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     EXPECT_EQ(dialog->ToolTips()->TextColour(), QColor(128, 100, 255));
     EXPECT_EQ(dialog->ToolTips()->BackgroundColour(), QColor(Qt::white));
     EXPECT_EQ(desktop.OwnWindow(u"#32770", u"Vomicam"), dialog->Logic().DesktopWindow());
+    EXPECT_EQ(dialog->OnNcHitTest(QPoint(300, 100)), qtui::HitArea::Caption) << "dragged by its free surface";
 }
 
 TEST_F(MainDialogTest, EnterEndsWithOKAndLeavesTheRecorderWhileEscapeCloses) {
