@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/qt/TextControl.h"
+
 // How a transparent label lays out its text, from its label style bits.
 struct TextFlags {
     Qt::Alignment horizontal = Qt::AlignLeft;
@@ -13,9 +15,11 @@ struct TextFlags {
 };
 TextFlags TextFlagsOf(std::uint32_t style);
 
-// A text label that draws only its text, so the dialog's background shows through. Also
-// attached to read-only edit fields, which it then draws the same way.
-class CTranspStatic : public QWidget {
+// A text label that draws only its text (always plain text), so the dialog's background shows
+// through. Also attached to read-only edit fields, which it then draws the same way; attached
+// there it takes the field's focus policy, so it can hold the keyboard focus. The dialog's
+// set-text and get-text by id reach it.
+class CTranspStatic : public QWidget, public qtui::TextControl {
     Q_OBJECT
 public:
     // colourMode 1 draws grey text (0x82 each), 2 white; anything else the palette's colour.
@@ -25,7 +29,8 @@ public:
     void SetStyle(std::uint32_t style);
 
     // Erases the old text from the parent's background before the new one is drawn.
-    void SetWindowText(const QString& text);
+    void SetWindowText(const QString& text) override;
+    QString GetWindowText() const override { return m_text; }
     const QString& WindowText() const { return m_text; }
     int ColourMode() const { return m_colourMode; }
 

@@ -6,17 +6,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QWindow>
 
 #include <exception>
 
+#include "LinkCtrl.h"
+#include "ListBox.h"
 #include "QtMessageBox.h"
+#include "QtProgressSink.h"
 #include "QtTimerHost.h"
+#include "TextControl.h"
 #include "VirtualKeys.h"
 
 namespace qtui {
@@ -57,7 +61,12 @@ Dialog::Dialog(DialogTemplate dialogTemplate, ports::MessageBox& boxes, ports::T
         m_ownTimers = std::make_unique<QtTimerHost>([this](int id) { DispatchTimer(id); });
         m_timers = m_ownTimers.get();
     }
-    Qt::WindowFlags flags = Qt::Dialog;
+    // The main window is a top-level window of its own, with a taskbar entry and minimising;
+    // the others are dialogs, which the window system keeps out of the taskbar once owned.
+    Qt::WindowFlags flags = m_template.appWindow
+                                ? Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                                : Qt::Dialog;
     if (m_template.frame == FrameKind::Popup) flags |= Qt::FramelessWindowHint;
     setWindowFlags(flags);
     setWindowTitle(m_template.caption.isEmpty() ? PROGRAM_CAPTION : m_template.caption);
@@ -107,8 +116,19 @@ QWidget* Dialog::CreateControl(const ControlTemplate& item) {
     }
     case ControlKind::CheckBox: return new QCheckBox(item.text, this);
     case ControlKind::RadioButton: return new QRadioButton(item.text, this);
-    case ControlKind::Edit: return new QLineEdit(item.text, this);
-    case ControlKind::ListBox: return new QListWidget(this);
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(item.text, this);
+        if (item.style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
+        edit->setReadOnly((item.style & ES_READONLY) != 0);
+        return edit;
+    }
+    case ControlKind::ListBox: return new ListBox(item.style, this);
+    case ControlKind::UpDown: return new UpDownCtrl(this);
+    case ControlKind::Link: {
+        auto* link = new LinkCtrl(this);
+        link->SetWindowText(item.text);
+        return link;
+    }
     case ControlKind::Progress: {
         auto* bar = new QProgressBar(this);
         bar->setRange(0, 100);
@@ -118,7 +138,10 @@ QWidget* Dialog::CreateControl(const ControlTemplate& item) {
     }
     case ControlKind::Static: break;
     }
-    auto* label = new QLabel(item.text, this);
+    auto* label = new QLabel(this);
+    // Texts come from the service and from files; markup in them is shown as it is.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(item.text);
     const std::uint32_t align = item.style & 0x3;
     label->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
                         ((item.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
@@ -139,6 +162,8 @@ void Dialog::Adopt(int id, QWidget* control) {
         control->setGeometry(previous->geometry());
         control->setVisible(!previous->isHidden());
         control->setEnabled(previous->isEnabled());
+        if (control->focusPolicy() == Qt::NoFocus) control->setFocusPolicy(previous->focusPolicy());
+        SetTextOf(control, TextOf(previous));
         control->stackUnder(previous);
         delete previous;
     }
@@ -149,6 +174,10 @@ void Dialog::Adopt(int id, QWidget* control) {
 void Dialog::ConnectCommand(int id, QWidget* control) {
     if (auto* button = qobject_cast<QAbstractButton*>(control))
         connect(button, &QAbstractButton::clicked, this, [this, id] { SendCommand(id); });
+    if (auto* list = qobject_cast<ListBox*>(control); list && (list->Style() & LBS_NOTIFY))
+        connect(list, &ListBox::UserSelectionChange, this, [this, id] { SendCommand(id, LBN_SELCHANGE); });
+    if (auto* upDown = qobject_cast<UpDownCtrl*>(control))
+        upDown->SetDeltaPosHandler([this, id](const UpDownChange& change) { return DispatchDeltaPos(id, change); });
 }
 
 QWidget* Dialog::GetDlgItem(int id) const {
@@ -156,20 +185,54 @@ QWidget* Dialog::GetDlgItem(int id) const {
     return it == m_controls.end() ? nullptr : it->second.data();
 }
 
-void Dialog::SetDlgItemText(int id, const QString& text) {
-    QWidget* control = GetDlgItem(id);
-    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
-    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
-    else if (control) control->setWindowTitle(text);
+void Dialog::SetDlgItemText(int id, const QString& text) { SetTextOf(GetDlgItem(id), text); }
+
+QString Dialog::GetDlgItemText(int id) const { return TextOf(GetDlgItem(id)); }
+
+void Dialog::CheckDlgButton(int id, bool checked) {
+    auto* button = Item<QAbstractButton>(id);
+    if (!button || !button->isCheckable()) return;
+    // Qt refuses to clear the checked button of an exclusive group; the replaced call did not.
+    const bool exclusive = button->autoExclusive();
+    button->setAutoExclusive(exclusive && checked);
+    button->setChecked(checked);
+    button->setAutoExclusive(exclusive);
 }
 
-QString Dialog::GetDlgItemText(int id) const {
+bool Dialog::IsDlgButtonChecked(int id) const {
+    const auto* button = Item<QAbstractButton>(id);
+    return button && button->isChecked();
+}
+
+void Dialog::GotoDlgCtrl(int id) {
+    if (QWidget* control = GetDlgItem(id)) control->setFocus(Qt::OtherFocusReason);
+}
+
+bool Dialog::HasFocus(int id) const {
     QWidget* control = GetDlgItem(id);
-    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
-    return control ? control->windowTitle() : QString();
+    return control && focusWidget() == control;
+}
+
+void Dialog::SetOwner(QWidget* owner) {
+    m_owner = owner;
+    // A parent makes the window transient for its owner: above it, without a taskbar entry.
+    setParent(owner, windowFlags());
+}
+
+void Dialog::CenterWindow() {
+    QRect area;
+    if (m_owner) area = m_owner->window()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    else return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(area.center());
+    move(frame.topLeft());
+}
+
+void Dialog::Minimize() { showMinimized(); }
+
+std::shared_ptr<ports::ProgressSink> Dialog::ProgressSinkOf(int id) const {
+    return std::make_shared<QtProgressSink>(Item<QProgressBar>(id));
 }
 
 void Dialog::SetTimer(int id, std::int64_t periodMs) { m_timers->SetTimer(id, periodMs); }
@@ -180,15 +243,35 @@ void Dialog::DispatchTimer(int id) {
     Guarded([this, id] { OnTimer(id); });
 }
 
-void Dialog::OnCommand(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
+void Dialog::OnCommand(int id, std::function<void()> handler) { OnCommand(id, BN_CLICKED, std::move(handler)); }
 
-void Dialog::SendCommand(int id) {
-    Guarded([this, id] {
-        auto it = m_commands.find(id);
+void Dialog::OnCommand(int id, int code, std::function<void()> handler) {
+    m_commands[{id, code}] = std::move(handler);
+}
+
+void Dialog::OnDeltaPos(int id, std::function<int(const UpDownChange&)> handler) {
+    m_deltaPos[id] = std::move(handler);
+}
+
+void Dialog::SendCommand(int id) { SendCommand(id, BN_CLICKED); }
+
+void Dialog::SendCommand(int id, int code) {
+    Guarded([this, id, code] {
+        auto it = m_commands.find({id, code});
         if (it != m_commands.end()) it->second();
+        else if (code != BN_CLICKED) return;
         else if (id == IDOK) OnOK();
         else if (id == IDCANCEL) OnCancel();
     });
+}
+
+int Dialog::DispatchDeltaPos(int id, const UpDownChange& change) {
+    auto it = m_deltaPos.find(id);
+    if (it == m_deltaPos.end()) return 0;
+    // A failing handler is shown and keeps the control where it is.
+    int result = 1;
+    Guarded([&] { result = it->second(change); });
+    return result;
 }
 
 void Dialog::Guarded(const std::function<void()>& work) {
@@ -228,6 +311,14 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void Dialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::MiddleButton) {
+        // Controls pass a middle press they ignore on to us; only the surface's counts, and
+        // labels let clicks through to the surface.
+        const QPoint point = event->position().toPoint();
+        QWidget* under = childAt(point);
+        if (!under || qobject_cast<QLabel*>(under)) Guarded([&] { OnMButtonDown(point); });
+        return;
+    }
     if (event->button() != Qt::LeftButton || OnNcHitTest(event->position().toPoint()) != HitArea::Caption) {
         QDialog::mousePressEvent(event);
         return;

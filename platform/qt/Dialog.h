@@ -12,6 +12,8 @@
 
 #include "DialogTemplate.h"
 #include "Messages.h"
+#include "UpDownCtrl.h"
+#include "platform/ports/ProgressSink.h"
 #include "platform/ports/MessageBox.h"
 #include "platform/ports/TimerHost.h"
 
@@ -19,6 +21,10 @@ namespace qtui {
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+
+// Notification codes that come with a control's command, as on the replaced system.
+constexpr int BN_CLICKED = 0;     // a button was clicked (also Enter and Esc as commands 1 and 2)
+constexpr int LBN_SELCHANGE = 1;  // the user picked an item of a notifying list box (see ListBox)
 
 enum class HitArea { Client, Caption };
 
@@ -56,8 +62,35 @@ public:
     void KillTimer(int id);
     // A tick of timer id, as the replaced system's timer message.
     void DispatchTimer(int id);
-    // A command of control id, as a click or the Enter and Esc keys send it.
+    // A command of control id, as a click or the Enter and Esc keys send it (code BN_CLICKED),
+    // or a control's notification with its code.
     void SendCommand(int id);
+    void SendCommand(int id, int code);
+
+    // Check boxes and radio buttons by id (radio buttons of one dialog form one group, so
+    // checking one clears the others); setting an id that is no such button does nothing,
+    // reading one gives false.
+    void CheckDlgButton(int id, bool checked);
+    bool IsDlgButtonChecked(int id) const;
+    // Gives control id the keyboard focus; HasFocus asks whether it is this dialog's focus
+    // control (also while the window is not the active one).
+    void GotoDlgCtrl(int id);
+    bool HasFocus(int id) const;
+
+    // The dialog's owner: a dialog with an owner stays above it, has no taskbar entry of its
+    // own and is centred on it by CenterWindow. Set before the dialog is shown; the owner must
+    // outlive the dialog (dialogs live for one command of their owner).
+    void SetOwner(QWidget* owner);
+    QWidget* Owner() const { return m_owner; }
+    // Centres the window on its owner, or on the primary screen when it has none.
+    void CenterWindow();
+    // Minimises the window to the taskbar (the main window's minimise command).
+    void Minimize();
+
+    // A sink through which workers set progress bar id from any thread (ports::ProgressSink).
+    // It holds no reference to the dialog: reports after the dialog is gone are dropped. An
+    // id that is no progress bar gives a sink that drops every report.
+    std::shared_ptr<ports::ProgressSink> ProgressSinkOf(int id) const;
 
     ports::MessageBoxAnswer MessageBox(const std::u16string& text,
                                        ports::MessageBoxButtons buttons = ports::MessageBoxButtons::Ok);
@@ -79,14 +112,23 @@ protected:
 
     // Message-map entry: command id runs handler instead of the default (OK, cancel, nothing).
     void OnCommand(int id, std::function<void()> handler);
+    // Message-map entry for a notification: command id with code (e.g. LBN_SELCHANGE).
+    void OnCommand(int id, int code, std::function<void()> handler);
+    // Message-map entry for the position-changing notification of up-down control id: the
+    // handler gets the proposed change before the control moves and returns 0 to let it move,
+    // anything else to keep it. Without an entry the control moves.
+    void OnDeltaPos(int id, std::function<int(const UpDownChange&)> handler);
+    // A middle-button press on the dialog's own surface (or on a label, which lets clicks
+    // through), not on a button, field or other control; point in client coordinates.
+    virtual void OnMButtonDown(QPoint) {}
 
     // Replaces the template's control id by a control of type T made with args, keeping its
-    // id, geometry, visibility, enabled state and text; a button's clicks become command id.
+    // id, geometry, visibility, enabled state, focus policy (when T takes none of its own) and
+    // text (also a bitmap button's, which it does not draw); a button's clicks become command
+    // id, an up-down control's changes go to OnDeltaPos, a list box's clicks to LBN_SELCHANGE.
     template <class T, class... Args>
     T* Attach(int id, Args&&... args) {
         auto* control = new T(std::forward<Args>(args)..., this);
-        if constexpr (requires(const QString& text) { control->SetWindowText(text); })
-            control->SetWindowText(GetDlgItemText(id));
         if constexpr (requires(std::uint32_t style) { control->SetStyle(style); })
             control->SetStyle(TemplateStyleOf(id));
         Adopt(id, control);
@@ -106,6 +148,7 @@ private:
     QWidget* CreateControl(const ControlTemplate& item);
     void Adopt(int id, QWidget* control);
     void ConnectCommand(int id, QWidget* control);
+    int DispatchDeltaPos(int id, const UpDownChange& change);
     void Guarded(const std::function<void()>& work);
 
     DialogTemplate m_template;
@@ -113,7 +156,9 @@ private:
     std::unique_ptr<ports::TimerHost> m_ownTimers;
     ports::TimerHost* m_timers;
     std::map<int, QPointer<QWidget>> m_controls;
-    std::map<int, std::function<void()>> m_commands;
+    std::map<std::pair<int, int>, std::function<void()>> m_commands;
+    std::map<int, std::function<int(const UpDownChange&)>> m_deltaPos;
+    QPointer<QWidget> m_owner;
     bool m_created = false;
     std::optional<QPoint> m_dragOffset;
 };

@@ -12,12 +12,21 @@ namespace qtui {
 QRect PixelsOfDialogUnits(const QRect& units);
 QSize PixelsOfDialogUnits(const QSize& units);
 
-enum class ControlKind { PushButton, DefPushButton, Static, Edit, CheckBox, RadioButton, ListBox, Progress };
+// Static: a QLabel (plain text); Edit: a QLineEdit; ListBox: a qtui::ListBox; Progress: a
+// QProgressBar, range 0 to 100; UpDown: a qtui::UpDownCtrl; Link: a qtui::LinkCtrl.
+enum class ControlKind { PushButton, DefPushButton, Static, Edit, CheckBox, RadioButton, ListBox, Progress, UpDown, Link };
 
 // Label styles the transparent label reads (the replaced system's static-control bits).
 constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_SIMPLE = 0xB, SS_LEFTNOWORDWRAP = 0xC,
                         SS_NOPREFIX = 0x80, SS_CENTERIMAGE = 0x200, SS_ENDELLIPSIS = 0x4000,
                         SS_PATHELLIPSIS = 0x8000, SS_WORDELLIPSIS = 0xC000;
+
+// Edit styles honoured: a masked field, a field the user cannot change (it still takes the
+// focus and its text can be set by code). A disabled field is a template item with enabled false.
+constexpr std::uint32_t ES_PASSWORD = 0x20, ES_READONLY = 0x800;
+
+// List box styles honoured: LBS_NOTIFY sends the selection-change command, LBS_SORT sorts.
+constexpr std::uint32_t LBS_NOTIFY = 0x1, LBS_SORT = 0x2;
 
 struct ControlTemplate {
     int id = 0;
@@ -40,6 +49,9 @@ struct DialogTemplate {
     FrameKind frame = FrameKind::Popup;
     QString caption;
     std::vector<ControlTemplate> controls;
+    // The program's main window: a top-level window with its own taskbar entry (title and
+    // icon) that can be minimised. Other dialogs have no taskbar entry once they have an owner.
+    bool appWindow = false;
 };
 
 }  // namespace qtui

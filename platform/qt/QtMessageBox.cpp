@@ -60,6 +60,8 @@ ports::MessageBoxAnswer QtMessageBox::ShowOnGuiThread(const std::u16string& text
                                                       const std::u16string& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption.empty() ? PROGRAM_CAPTION : ToQString(caption), ToQString(text),
                     ButtonsOf(buttons), QApplication::activeModalWidget());
+    // Failure texts may carry a service's or a file's words; markup in them stays as it is.
+    box.setTextFormat(Qt::PlainText);
     return AnswerOf(box.exec(), buttons);
 }
 

@@ -60,6 +60,7 @@ void ToolTipCtrl::ShowPending() {
     if (!m_popup) {
         m_popup = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
         m_popup->setMargin(3);
+        m_popup->setTextFormat(Qt::PlainText);
     }
     m_popup->setFont(m_owner->font());
     m_popup->setText(tool->text);

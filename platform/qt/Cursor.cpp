@@ -1,0 +1,9 @@
+#include "Cursor.h"
+
+#include <QCursor>
+
+namespace qtui {
+
+void MoveCursorBy(QPoint offset) { QCursor::setPos(QCursor::pos() + offset); }
+
+}  // namespace qtui

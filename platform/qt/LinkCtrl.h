@@ -1,0 +1,41 @@
+#pragma once
+#include <QColor>
+#include <QWidget>
+
+#include "TextControl.h"
+#include "platform/ports/ProcessLauncher.h"
+
+namespace qtui {
+
+// The link control: its text drawn underlined (plain text, grey unless coloured otherwise),
+// a pointing-hand cursor, and a left click that opens the address through the shell's "open".
+// Without SetLink a click does nothing. The opener's answer is not looked at, as the replaced
+// control did not look at the shell's.
+class LinkCtrl : public QWidget, public TextControl {
+    Q_OBJECT
+public:
+    explicit LinkCtrl(QWidget* parent = nullptr);
+
+    // shell must outlive the control.
+    void SetLink(const QString& address, ports::ProcessLauncher& shell);
+    const QString& Address() const { return m_address; }
+    void SetTextColour(const QColor& colour);
+    const QColor& TextColour() const { return m_colour; }
+
+    void SetWindowText(const QString& text) override;
+    QString GetWindowText() const override { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_text;
+    QString m_address;
+    ports::ProcessLauncher* m_shell = nullptr;
+    QColor m_colour{0x82, 0x82, 0x82};
+    bool m_pressed = false;
+};
+
+}  // namespace qtui

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace qtui {
+
+// A control of ours that keeps its own window text (a transparent label, a link). The dialog's
+// set-text and get-text by id, and Attach carrying a template's text over, reach it through
+// this interface.
+class TextControl {
+public:
+    virtual ~TextControl() = default;
+    virtual void SetWindowText(const QString& text) = 0;
+    virtual QString GetWindowText() const = 0;
+};
+
+// The window text of any control: a label's, a button's, an edit's, a TextControl's; other
+// widgets keep it as their (never shown) window title, as every window of the replaced system
+// had a text. Always plain text. A null control reads "" and ignores the set.
+QString TextOf(const QWidget* control);
+void SetTextOf(QWidget* control, const QString& text);
+
+}  // namespace qtui
