@@ -93,13 +93,7 @@ app::ScreenPixels CKESTROUIDlg::PrimaryScreenPixels() const {
     return {physical.width(), physical.height()};
 }
 
-void CKESTROUIDlg::CentreOnScreen() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect placed = frameGeometry();
-        placed.moveCenter(screen->availableGeometry().center());
-        move(placed.topLeft());
-    }
-}
+void CKESTROUIDlg::CentreOnScreen() { CenterWindow(); }
 
 void CKESTROUIDlg::LoadButtonBitmaps() {
     for (const ButtonPictures& b : {ButtonPictures{IDC_ABOUT, 165, 180, 169}, ButtonPictures{IDC_MINIMISE, 171, 181, 170},
@@ -126,21 +120,17 @@ void CKESTROUIDlg::CreateToolTips() {
                    {IDC_LOGIN, QStringLiteral("登录")}});
 }
 
-void CKESTROUIDlg::SetStatusLine(const std::u16string& text) {
-    Label(IDC_STATUS)->SetWindowText(QString::fromStdU16String(text));
-}
+void CKESTROUIDlg::SetStatusLine(const std::u16string& text) { SetDlgItemText(IDC_STATUS, QString::fromStdU16String(text)); }
 
 void CKESTROUIDlg::SetVersionLabel(const std::u16string& text) {
-    Label(IDC_VERSION)->SetWindowText(QString::fromStdU16String(text));
+    SetDlgItemText(IDC_VERSION, QString::fromStdU16String(text));
 }
 
-void CKESTROUIDlg::ShowAccount(const std::u16string& text) {
-    Label(IDC_ACCOUNT)->SetWindowText(QString::fromStdU16String(text));
-}
+void CKESTROUIDlg::ShowAccount(const std::u16string& text) { SetDlgItemText(IDC_ACCOUNT, QString::fromStdU16String(text)); }
 
 void CKESTROUIDlg::Repaint() { update(); }
 
-void CKESTROUIDlg::Minimise() { showMinimized(); }
+void CKESTROUIDlg::Minimise() { Minimize(); }
 
 void CKESTROUIDlg::EndDialog(int result) {
     // A system close may arrive while a dialog of ours runs above the window (the guide at a

@@ -40,14 +40,26 @@ int CompositionRoot::Placeholder(const std::u16string& command) {
     return app::IDCANCEL;
 }
 
-app::MainWindowDialogs CompositionRoot::Dialogs(qtui::Dialog&) {
+namespace {
+
+// A dialog of a main-window command: owned by the main window, run modally.
+template <class D>
+int RunOwned(D&& dialog, qtui::Dialog& owner) {
+    dialog.SetOwner(&owner);
+    return dialog.DoModal();
+}
+
+}  // namespace
+
+app::MainWindowDialogs CompositionRoot::Dialogs(qtui::Dialog& owner) {
     app::MainWindowDialogs dialogs;
     dialogs.settings = [this] { return Placeholder(u"设置快捷键"); };
-    dialogs.connectDevice = [this] { return CConnectPC(m_messageBox).DoModal(); };
+    dialogs.connectDevice = [this, &owner] { return RunOwned(CConnectPC(m_messageBox), owner); };
     dialogs.clipLibrary = [this] { return Placeholder(u"上传Vomi"); };
-    dialogs.progress = [this](int pendingClips) { return CProgressDlg(pendingClips, m_messageBox).DoModal(); };
+    dialogs.progress = [this, &owner](int pending) { return RunOwned(CProgressDlg(pending, m_messageBox), owner); };
     dialogs.about = [this] { return Placeholder(u"关于"); };
     dialogs.login = [this] { return Placeholder(u"登录"); };
+    // Without an owner, as the guide has always been run.
     dialogs.guide = [this] { return CDirectDlg(m_messageBox).DoModal(); };
     return dialogs;
 }

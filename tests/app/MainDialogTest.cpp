@@ -2,12 +2,17 @@
 // colours, its keys and system close, and screenshots of its three faces.
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "KESTROUI/app/CKESTROUIDlg.h"
+#include "KESTROUI/app/CompositionRoot.h"
+#include "KESTROUI/ui/CConnectPC.h"
 #include "KESTROUI/recording/RecorderMessages.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/ui/CDirectDlg.h"
@@ -186,6 +191,41 @@ TEST_F(MainDialogTest, ASystemCloseEndsTheProgramEvenWithTheGuideOpen) {
     EXPECT_EQ(dialog->DoModal(), qtui::IDCANCEL);
     EXPECT_TRUE(guideWasOpen);
     EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
+}
+
+TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindowOrSayTheyAreNotThereYet) {
+    TempInstallation installation;
+    std::ofstream("KestroSr") << "#!/bin/sh\nexec sleep 60\n";  // a recorder that only waits
+    fs::permissions("KestroSr", fs::perms::owner_all);
+    CompositionRoot root;
+    ASSERT_TRUE(root.Desktop());
+    CKESTROUIDlg dialog(root.MainWindowParts(), [&root](qtui::Dialog& owner) { return root.Dialogs(owner); });
+    dialog.Create();
+    const struct {
+        int command;
+        const char* opens;  // a dialog class, or the placeholder's box
+    } cases[] = {
+        {CKESTROUIDlg::IDC_CONNECT_DEVICE, "CConnectPC"}, {CKESTROUIDlg::IDC_SETTINGS, "box"},
+        {CKESTROUIDlg::IDC_LOGIN, "box"},                 {CKESTROUIDlg::IDC_ABOUT, "box"},
+        {CKESTROUIDlg::IDC_CLIP_LIBRARY, "box"},
+    };
+    for (const auto& c : cases) {
+        QString seen;
+        QTimer::singleShot(0, &dialog, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seen = box->text().contains(QStringLiteral("还没有做好")) ? QStringLiteral("box") : box->text();
+                box->done(QMessageBox::Ok);
+            } else if (auto* opened = qobject_cast<qtui::Dialog*>(modal)) {
+                seen = opened->Owner() == &dialog ? QString::fromLatin1(opened->metaObject()->className())
+                                                  : QStringLiteral("not owned");
+                opened->EndDialog(qtui::IDCANCEL);
+            }
+        });
+        dialog.SendCommand(c.command);
+        EXPECT_EQ(seen, QString::fromLatin1(c.opens)) << c.command;
+    }
+    dialog.SendCommand(CKESTROUIDlg::IDC_CLOSE);
 }
 
 TEST_F(MainDialogTest, Screenshots) {
