@@ -1,22 +1,26 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
-# Tests never touch the real user's folders: every test runs through a launcher that points the
-# platform layer's usual variables into the build tree; each test's fixture then makes its own
-# override folders below them.
-set(VOMICAM_TEST_SANDBOX ${PROJECT_BINARY_DIR}/test-sandbox)
-file(MAKE_DIRECTORY ${VOMICAM_TEST_SANDBOX}/home ${VOMICAM_TEST_SANDBOX}/data ${VOMICAM_TEST_SANDBOX}/run)
+# Tests never touch the real user's folders: every test runs through a launcher that makes a
+# fresh root of its own under /tmp and points the platform layer's usual variables into it; each
+# test's fixture then makes its own override folders below them. The root is short and does not
+# depend on where the checkout lives, because saved paths are read back through 100-unit buffers.
 set(VOMICAM_TEST_LAUNCHER ${PROJECT_BINARY_DIR}/run-test.sh)
 file(CONFIGURE OUTPUT ${VOMICAM_TEST_LAUNCHER} CONTENT [[#!/bin/sh
-export HOME="@VOMICAM_TEST_SANDBOX@/home"
-export XDG_DATA_HOME="@VOMICAM_TEST_SANDBOX@/data"
-export XDG_RUNTIME_DIR="@VOMICAM_TEST_SANDBOX@/run"
-export TMPDIR="@VOMICAM_TEST_SANDBOX@"
+root=$(mktemp -d /tmp/vomicam-XXXXXX) || exit 1
+trap 'rm -rf "$root"' EXIT
+trap 'exit 143' HUP INT TERM
+mkdir "$root/home" "$root/data" "$root/run" || exit 1
+chmod 700 "$root/run"
+export HOME="$root/home"
+export XDG_DATA_HOME="$root/data"
+export XDG_RUNTIME_DIR="$root/run"
+export TMPDIR="$root"
 export QT_QPA_PLATFORM=offscreen
 export TSAN_OPTIONS="suppressions=@PROJECT_SOURCE_DIR@/cmake/tsan.supp"
 export VOMICAM_BUILD_DIR="@PROJECT_BINARY_DIR@"
 export VOMICAM_SOURCE_DIR="@PROJECT_SOURCE_DIR@"
-exec "$@"
+"$@"
 ]] @ONLY)
 file(CHMOD ${VOMICAM_TEST_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/profile/ProfileEncoding.h"
 #include "platform/profile/ProfileText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,5 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     document.Set("Publish", "SavePath", "/drive/kestroTemp/kestro.mp4");
     if (document.Find("Publish", "SavePath") != "/drive/kestroTemp/kestro.mp4") __builtin_trap();
+
+    // The same bytes as a whole file, which may be UTF-16: what is written back reads the same.
+    const profile::DecodedFile decoded = profile::DecodeFile(text);
+    const std::string encoded = profile::EncodeFile(decoded.utf8, decoded.encoding);
+    const profile::DecodedFile again = profile::DecodeFile(encoded);
+    if (again.encoding != decoded.encoding || again.utf8 != decoded.utf8) __builtin_trap();
     return 0;
 }

@@ -44,6 +44,11 @@ pids+=($!)
 wait_for "$demo/service.log" "listening on"
 echo "Web service stand-in: $(head -1 "$demo/service.log") (demo account player / vomicam)"
 
+node "$top/outside/objectstore/main.js" --port 4569 --config ./vomicam.ini --data "$demo/objects" >"$demo/objectstore.log" 2>&1 &
+pids+=($!)
+wait_for "$demo/objectstore.log" "listening on"
+echo "Object store: $(head -1 "$demo/objectstore.log") (buckets kestro-release, kestro-thumb-release; objects in build/demo/objects)"
+
 ./LoLGame 60 2>"$demo/game.log" &
 pids+=($!)
 wait_for "$demo/game.log" "ready"

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/profile/Utf16.h"
+#include "TransportFailure.h"
 
 namespace {
 
@@ -100,5 +100,5 @@ std::string FindReplyValue(const ServiceReply& reply, std::string_view pattern, 
 }
 
 void ShowTransportError(ports::MessageBox& owner, const ports::HttpTransportError& error) {
-    owner.Show(text::FromUtf8(error.what()));
+    owner.Show(TransportFailureMessage(error));
 }

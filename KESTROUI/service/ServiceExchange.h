@@ -47,5 +47,6 @@ bool ReplyHasCode(const ServiceReply& reply, std::string_view code);
 // stay as they are and the first occurrence anywhere wins.
 std::string FindReplyValue(const ServiceReply& reply, std::string_view pattern, std::size_t limit, char endChar);
 
-// Shows a transport failure as the system's error box with the system's text for it.
+// Shows a transport failure in a box: the program's text for its kind, then the system's detail
+// (TransportFailureMessage).
 void ShowTransportError(ports::MessageBox& owner, const ports::HttpTransportError& error);

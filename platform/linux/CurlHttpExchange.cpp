@@ -53,6 +53,22 @@ int WatchIdle(void* watch, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
     return idle.expired ? 1 : 0;
 }
 
+ports::HttpFailureKind KindOf(CURLcode result) {
+    switch (result) {
+    case CURLE_COULDNT_CONNECT: return ports::HttpFailureKind::CannotConnect;
+    case CURLE_OPERATION_TIMEDOUT: return ports::HttpFailureKind::TimedOut;
+    case CURLE_COULDNT_RESOLVE_HOST: return ports::HttpFailureKind::NameNotFound;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING: return ports::HttpFailureKind::ConnectionReset;
+    default: return ports::HttpFailureKind::Other;
+    }
+}
+
+[[noreturn]] void Fail(CURLcode result, const char* detail) {
+    throw ports::HttpTransportError(KindOf(result), detail && *detail ? detail : curl_easy_strerror(result));
+}
+
 }  // namespace
 
 CurlHttpExchange::CurlHttpExchange(const Configuration& configuration) : m_configuration(configuration) {
@@ -64,7 +80,7 @@ CurlHttpExchange::~CurlHttpExchange() { curl_global_cleanup(); }
 ports::HttpReply CurlHttpExchange::Post(const std::string& host, int port, const std::string& path,
                                         const std::string& header, const std::string& body) {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    if (!curl) throw ports::HttpTransportError(curl_easy_strerror(CURLE_FAILED_INIT));
+    if (!curl) Fail(CURLE_FAILED_INIT, nullptr);
     // The host is a name or an IPv4 address; an IPv6 literal needs its brackets.
     const std::string authority = host.find(':') == std::string::npos ? host : "[" + host + "]";
     const std::string url = "http://" + authority + ":" + std::to_string(port) + path;
@@ -98,9 +114,8 @@ ports::HttpReply CurlHttpExchange::Post(const std::string& host, int port, const
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, Discard);
 
     const CURLcode result = curl_easy_perform(handle);
-    if (idle.expired) throw ports::HttpTransportError(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
-    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reply.cut))
-        throw ports::HttpTransportError(error[0] ? error : curl_easy_strerror(result));
+    if (idle.expired) Fail(CURLE_OPERATION_TIMEDOUT, nullptr);
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && reply.cut)) Fail(result, error);
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     return {static_cast<int>(status), std::move(reply.bytes)};

@@ -4,12 +4,19 @@
 
 namespace ports {
 
+// What went wrong below HTTP, so the program can say it in the user's language.
+enum class HttpFailureKind { CannotConnect, TimedOut, NameNotFound, ConnectionReset, Other };
+
 // A transport failure (no host, refused, broken, timed out). The one error allowed to travel
 // as an exception; callers catch it where they decide what happens next, and a worker thread
-// catches it before it ends. what() is the system's text for it, never empty.
+// catches it before it ends. what() is the system's own detail for it, never empty.
 class HttpTransportError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    HttpTransportError(HttpFailureKind kind, const std::string& detail) : std::runtime_error(detail), m_kind(kind) {}
+    HttpFailureKind Kind() const { return m_kind; }
+
+private:
+    HttpFailureKind m_kind;
 };
 
 struct HttpReply {

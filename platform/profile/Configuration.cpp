@@ -24,6 +24,8 @@ std::string Configuration::StorageEndpoint() const { return Text(u"Storage", u"E
 std::string Configuration::StorageRegion() const { return Text(u"Storage", u"Region"); }
 std::string Configuration::StorageAccessKeyId() const { return Text(u"Storage", u"AccessKeyId"); }
 std::string Configuration::StorageAccessKeySecret() const { return Text(u"Storage", u"AccessKeySecret"); }
+int Configuration::StorageConnectTimeoutMs() const { return Integer(u"Storage", u"ConnectTimeoutMs", 60000); }
+int Configuration::StorageIdleTimeoutMs() const { return Integer(u"Storage", u"IdleTimeoutMs", 30000); }
 int Configuration::CodePage() const { return Integer(u"Text", u"CodePage", 936); }
 std::filesystem::path Configuration::SystemDrive() const { return Text(u"Platform", u"SystemDrive"); }
 int Configuration::HttpConnectTimeoutMs() const { return Integer(u"Http", u"ConnectTimeoutMs", 60000); }

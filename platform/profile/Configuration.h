@@ -26,6 +26,9 @@ public:
     std::string StorageRegion() const;
     std::string StorageAccessKeyId() const;
     std::string StorageAccessKeySecret() const;
+    // Time-outs of a put in milliseconds: for the connection, and for nothing moving.
+    int StorageConnectTimeoutMs() const;
+    int StorageIdleTimeoutMs() const;
     // [Text]: the OEM and ANSI code page, 936 unless set.
     int CodePage() const;
     // [Platform]: the system drive (empty: the platform's own choice) and the 32 values of the

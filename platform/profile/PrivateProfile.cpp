@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "FileLock.h"
+#include "ProfileEncoding.h"
 #include "ProfileText.h"
 #include "Utf16.h"
 
@@ -27,7 +28,7 @@ std::optional<std::string> FindValue(std::u16string_view section, std::u16string
                                      const std::filesystem::path& file) {
     auto text = ReadFile(file);
     if (!text) return std::nullopt;
-    return ProfileDocument(std::move(*text)).Find(text::ToUtf8(section), text::ToUtf8(key));
+    return ProfileDocument(DecodeFile(std::move(*text)).utf8).Find(text::ToUtf8(section), text::ToUtf8(key));
 }
 
 bool HasWriteBit(const std::filesystem::path& path) {
@@ -71,19 +72,19 @@ bool WriteValue(std::string_view section, std::string_view key, std::string_view
 
     struct stat st {};
     mode_t mode = 0600;
-    std::string current;
+    DecodedFile current;
     if (::stat(file.c_str(), &st) == 0) {
         if (!HasWriteBit(file)) return false;
         auto text = ReadFile(file);
         if (!text) return false;
-        current = std::move(*text);
+        current = DecodeFile(std::move(*text));
         mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
         return false;
     }
-    ProfileDocument document(std::move(current));
+    ProfileDocument document(std::move(current.utf8));
     document.Set(section, key, value);
-    return ReplaceFile(file, document.Text(), mode);
+    return ReplaceFile(file, EncodeFile(document.Text(), current.encoding), mode);
 }
 
 std::u16string CutToBuffer(std::u16string value, std::size_t bufferUnits) {
@@ -108,7 +109,11 @@ std::u16string GetPrivateProfileStringW(std::u16string_view section, std::u16str
                                         std::u16string_view defaultValue, std::size_t bufferUnits,
                                         const std::filesystem::path& file) {
     const auto value = FindValue(section, key, file);
-    return CutToBuffer(value ? text::FromUtf8(*value) : std::u16string(defaultValue), bufferUnits);
+    if (value) return CutToBuffer(text::FromUtf8(*value), bufferUnits);
+    // The replaced service drops the default's trailing blanks.
+    while (!defaultValue.empty() && (defaultValue.back() == u' ' || defaultValue.back() == u'\t'))
+        defaultValue.remove_suffix(1);
+    return CutToBuffer(std::u16string(defaultValue), bufferUnits);
 }
 
 bool WritePrivateProfileStringW(std::u16string_view section, std::u16string_view key, std::u16string_view value,

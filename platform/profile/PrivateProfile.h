@@ -8,6 +8,8 @@
 #include <string_view>
 
 // Private-profile files: the initialization-file format shared with the recorder process.
+// Section and key names are trimmed of blanks and compared without regard to ASCII case; the
+// first section of a name holds, for reads and writes.
 // Every call goes to the file at once; nothing is cached. Safe to call from any thread and
 // from several processes at once: a write never loses another process's write, and a reader
 // never sees a half-written file.
@@ -24,15 +26,16 @@ inline constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
 int GetPrivateProfileIntW(std::u16string_view section, std::u16string_view key, int defaultValue,
                           const std::filesystem::path& file);
 
-// The value, or the default text, as if read into a buffer of bufferUnits code units: at most
-// bufferUnits - 1 units come back, never half a surrogate pair.
+// The value, or the default text without its trailing blanks, as if read into a buffer of
+// bufferUnits code units: at most bufferUnits - 1 units come back, never half a surrogate pair.
 std::u16string GetPrivateProfileStringW(std::u16string_view section, std::u16string_view key,
                                         std::u16string_view defaultValue, std::size_t bufferUnits,
                                         const std::filesystem::path& file);
 
 // Creates the file, section and key as needed and replaces the value; every other line stays
-// as it was. False, and the file unchanged, when the target is not writable or a name or the
-// value holds CR or LF (or ']' in a section, '=' in a key).
+// as it was, and the file keeps its encoding and line ends. False, and the file unchanged, when
+// the target is not writable or a name or the value holds CR, LF or NUL (or ']' in a section,
+// '=' in a key).
 bool WritePrivateProfileStringW(std::u16string_view section, std::u16string_view key, std::u16string_view value,
                                 const std::filesystem::path& file);
 

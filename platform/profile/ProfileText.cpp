@@ -10,7 +10,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
 }
 
@@ -63,50 +63,50 @@ ProfileDocument::ProfileDocument(std::string text) {
         m_bom = text.substr(0, 3);
         text.erase(0, 3);
     }
+    // CR, LF and CRLF all end a line; each line keeps its own terminator.
     std::size_t start = 0;
     while (start < text.size()) {
-        const auto end = text.find('\n', start);
+        const auto end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) {
             m_lines.push_back({text.substr(start), ""});
             break;
         }
-        std::string line = text.substr(start, end - start);
-        std::string terminator = "\n";
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-            terminator = "\r\n";
-        }
-        m_lines.push_back({std::move(line), std::move(terminator)});
-        start = end + 1;
+        const std::size_t length = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        m_lines.push_back({text.substr(start, end - start), text.substr(end, length)});
+        start = end + length;
     }
 }
 
+// Only the first section of that name counts, as in the replaced service: a key that is
+// missing there is missing, whatever a later section of the same name holds.
 std::optional<ProfileDocument::Location> ProfileDocument::Locate(std::string_view section,
                                                                  std::string_view key) const {
-    std::optional<Location> first;
-    bool inside = false, inFirst = false;
+    section = Trim(section);
+    key = Trim(key);
+    std::optional<Location> found;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const std::string_view line = m_lines[i].text;
         if (auto header = HeaderName(line)) {
-            inside = SameName(*header, section);
-            inFirst = inside && !first;
-            if (inFirst) first = Location{i, i, std::nullopt};
+            if (found) return found;
+            if (SameName(*header, section)) found = Location{i, i, std::nullopt};
             continue;
         }
-        if (!inside) continue;
-        if (inFirst && !Trim(line).empty()) first->lastContent = i;
+        if (!found) continue;
+        if (!Trim(line).empty()) found->lastContent = i;
         if (auto kv = KeyValueOf(line); kv && SameName(kv->key, key)) {
-            first->keyLine = i;
-            return first;
+            found->keyLine = i;
+            return found;
         }
     }
-    return first;
+    return found;
 }
 
 std::optional<std::string> ProfileDocument::Find(std::string_view section, std::string_view key) const {
     const auto location = Locate(section, key);
     if (!location || !location->keyLine) return std::nullopt;
-    return std::string(Unquoted(KeyValueOf(m_lines[*location->keyLine].text)->value));
+    std::string_view value = KeyValueOf(m_lines[*location->keyLine].text)->value;
+    value = Trim(value.substr(0, value.find('\0')));
+    return std::string(Unquoted(value));
 }
 
 std::string ProfileDocument::NewLineTerminator() const {
@@ -124,13 +124,13 @@ void ProfileDocument::Set(std::string_view section, std::string_view key, std::s
         return;
     }
     if (!m_lines.empty() && m_lines.back().terminator.empty()) m_lines.back().terminator = terminator;
-    Line added{std::string(key) + "=" + std::string(value), terminator};
+    Line added{std::string(Trim(key)) + "=" + std::string(value), terminator};
     if (location) {
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(location->lastContent) + 1, std::move(added));
         return;
     }
     if (!m_lines.empty() && !Trim(m_lines.back().text).empty()) m_lines.push_back({"", terminator});
-    m_lines.push_back({"[" + std::string(section) + "]", terminator});
+    m_lines.push_back({"[" + std::string(Trim(section)) + "]", terminator});
     m_lines.push_back(std::move(added));
 }
 
@@ -141,20 +141,21 @@ std::string ProfileDocument::Text() const {
 }
 
 namespace {
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+// A NUL would cut the line for readers that stop there, as the recorder's does.
+bool BreaksLines(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 }  // namespace
 
 bool IsWritableSection(std::string_view section) {
-    return !Trim(section).empty() && !HasLineBreak(section) && section.find(']') == std::string_view::npos;
+    return !Trim(section).empty() && !BreaksLines(section) && section.find(']') == std::string_view::npos;
 }
 
 bool IsWritableKey(std::string_view key) {
     const auto trimmed = Trim(key);
-    return !trimmed.empty() && trimmed.front() != '[' && trimmed.front() != ';' && !HasLineBreak(key) &&
+    return !trimmed.empty() && trimmed.front() != '[' && trimmed.front() != ';' && !BreaksLines(key) &&
            key.find('=') == std::string_view::npos;
 }
 
-bool IsWritableValue(std::string_view value) { return !HasLineBreak(value); }
+bool IsWritableValue(std::string_view value) { return !BreaksLines(value); }
 
 int ParseProfileInt(std::string_view value) {
     std::size_t i = 0;

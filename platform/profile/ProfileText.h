@@ -14,18 +14,19 @@ class ProfileDocument {
 public:
     explicit ProfileDocument(std::string text);
 
-    // The first matching key of the first matching section, names compared without regard
-    // to ASCII case; blanks around the value and one pair of enclosing quotes dropped.
+    // The first matching key of the first matching section, names trimmed of blanks and
+    // compared without regard to ASCII case; the value ends at a NUL, and blanks around it and
+    // one pair of enclosing quotes are dropped.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     // Replaces the first match, or adds the key at the end of the section's first occurrence,
-    // or a new section at the end of the text.
+    // or a new section at the end of the text; an added line ends as the file's first line does.
     void Set(std::string_view section, std::string_view key, std::string_view value);
     std::string Text() const;
 
 private:
     struct Line {
         std::string text;        // without terminator
-        std::string terminator;  // "\n", "\r\n" or "" on a last line without one
+        std::string terminator;  // "\n", "\r\n", "\r" or "" on a last line without one
     };
     struct Location {
         std::size_t sectionLine;  // index of the header line
@@ -39,7 +40,7 @@ private:
     std::vector<Line> m_lines;
 };
 
-// Names and values a write may carry without breaking the line structure.
+// Names and values a write may carry without breaking the line structure (no CR, LF or NUL).
 bool IsWritableSection(std::string_view section);
 bool IsWritableKey(std::string_view key);
 bool IsWritableValue(std::string_view value);

@@ -8,8 +8,8 @@
 
 namespace qtui {
 
-// The program's caption for every message box that names none.
-inline const QString PROGRAM_CAPTION = QStringLiteral("Vomicam");
+// The program's name, its executable's file name: the caption of every message box that names none.
+inline const QString PROGRAM_CAPTION = QStringLiteral("KESTROUI");
 
 // Message boxes over QMessageBox. Construct on the GUI thread. Show may be called from any
 // thread: a call from a worker is carried to the GUI thread and blocks the worker until the

@@ -34,6 +34,8 @@ TEST(Configuration, MissingFileGivesTheDefaults) {
     EXPECT_EQ(configuration.CodePage(), 936);
     EXPECT_EQ(configuration.HttpConnectTimeoutMs(), 60000);
     EXPECT_EQ(configuration.HttpIdleTimeoutMs(), 30000);
+    EXPECT_EQ(configuration.StorageConnectTimeoutMs(), 60000);
+    EXPECT_EQ(configuration.StorageIdleTimeoutMs(), 30000);
     EXPECT_GE(configuration.ExtractionMaxRunning(), 1);
     EXPECT_FALSE(configuration.ScrambleTable().has_value());
     EXPECT_EQ(configuration.Secret(), "");

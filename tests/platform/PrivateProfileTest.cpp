@@ -58,7 +58,7 @@ TEST_F(PrivateProfileTest, ReadsTextAsTheSystemDid) {
         {"no final newline", "[S]\nk=v", u"S", u"k", u"v"},
         {"first duplicate key wins", "[S]\nk=1\nk=2\n", u"S", u"k", u"1"},
         {"first duplicate section wins", "[S]\nk=1\n[S]\nk=2\n", u"S", u"k", u"1"},
-        {"later duplicate section still read", "[S]\na=1\n[S]\nk=2\n", u"S", u"k", u"2"},
+        {"later duplicate section not read", "[S]\na=1\n[S]\nk=2\n", u"S", u"k", u"<default>"},
         {"keys before any section ignored", "k=0\n[S]\nk=1\n", u"S", u"k", u"1"},
         {"comment line is no key", "[S]\n;k=1\n", u"S", u";k", u"<default>"},
         {"UTF-8 value", "[S]\nk=昵称\n", u"S", u"k", u"昵称"},
@@ -68,6 +68,89 @@ TEST_F(PrivateProfileTest, ReadsTextAsTheSystemDid) {
     for (const auto& c : cases) {
         Put(c.content);
         EXPECT_EQ(Text(c.section, c.key), c.expected) << c.name;
+    }
+}
+
+// A file in UTF-16 with its byte-order mark.
+std::string Utf16File(std::u16string_view text, bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += littleEndian ? low : high;
+        bytes += littleEndian ? high : low;
+    }
+    return bytes;
+}
+
+enum class Op { Read, Write, Refused };
+
+// Blanks around the caller's names, lone CRs, NULs, UTF-16 files, duplicate sections and the
+// default's trailing blanks: each once lost data or mixed two forms in one file.
+TEST_F(PrivateProfileTest, NamesLineEndsEncodingsAndDuplicatesKeepOneConsistentFile) {
+    using namespace std::string_literals;
+    const std::string sixteen = Utf16File(u"[S]\r\nk=昵称\r\n", true);
+    const struct {
+        const char* name;
+        std::string before;
+        Op op;
+        std::u16string section, key;
+        std::u16string text;  // read: the value expected; write: the value written
+        std::string after;    // write: the whole file afterwards
+    } cases[] = {
+        {"blanks around the caller's names read", "[S]\nk=1\n", Op::Read, u" S ", u"  k  ", u"1", ""},
+        {"tabs around the caller's names read", "[S]\nk=1\n", Op::Read, u"\tS", u"k\t", u"1", ""},
+        {"blanks around the caller's names replace", "[S]\nk=1\n", Op::Write, u" S ", u" k", u"2", "[S]\nk=2\n"},
+        {"blanks around new names dropped", "", Op::Write, u" S ", u"  k  ", u"v", "[S]\nk=v\n"},
+        {"the file's blanks kept", "[ S ]\n k =1\n", Op::Write, u"S", u"k", u"2", "[ S ]\nk=2\n"},
+
+        {"lone CR ends a line", "[S]\rk=1\rj=2\r", Op::Read, u"S", u"k", u"1", ""},
+        {"key after a lone CR found", "[S]\rk=1\rj=2\r", Op::Read, u"S", u"j", u"2", ""},
+        {"mixed line ends", "[S]\r\nk=1\rj=2\nm=3", Op::Read, u"S", u"j", u"2", ""},
+        {"CR file replaced in place", "[S]\rk=1\rj=2\r", Op::Write, u"S", u"k", u"3", "[S]\rk=3\rj=2\r"},
+        {"CR file gets CR lines", "[S]\rk=1\r", Op::Write, u"S", u"j", u"2", "[S]\rk=1\rj=2\r"},
+        {"CR file gets a CR section", "[S]\rk=1\r", Op::Write, u"T", u"k", u"v", "[S]\rk=1\r\r[T]\rk=v\r"},
+        {"mixed file ends new lines as its first", "[S]\r\nk=1\rj=2\n", Op::Write, u"S", u"m", u"3",
+         "[S]\r\nk=1\rj=2\nm=3\r\n"},
+
+        {"NUL in a value refused", "[S]\nk=1\n", Op::Refused, u"S", u"k", u"a\0b"s, ""},
+        {"NUL in a key refused", "[S]\nk=1\n", Op::Refused, u"S", u"k\0j"s, u"2", ""},
+        {"NUL in a section refused", "[S]\nk=1\n", Op::Refused, u"S\0T"s, u"k", u"2", ""},
+        {"value ends at a NUL in the file", "[S]\nk=ab\0cd\nj=2\n"s, Op::Read, u"S", u"k", u"ab", ""},
+        {"line after a NUL still read", "[S]\nk=ab\0cd\nj=2\n"s, Op::Read, u"S", u"j", u"2", ""},
+
+        {"UTF-16 little-endian read", sixteen, Op::Read, u"S", u"k", u"昵称", ""},
+        {"UTF-16 big-endian read", Utf16File(u"[S]\nk=v\n", false), Op::Read, u"S", u"k", u"v", ""},
+        {"UTF-16 little-endian written as such", sixteen, Op::Write, u"s", u"K", u"玩家",
+         Utf16File(u"[S]\r\nk=玩家\r\n", true)},
+        {"UTF-16 big-endian written as such", Utf16File(u"[S]\nk=v\n", false), Op::Write, u"T", u"j", u"w",
+         Utf16File(u"[S]\nk=v\n\n[T]\nj=w\n", false)},
+
+        {"first duplicate section holds for reads", "[S]\na=1\n[S]\nk=2\n", Op::Read, u"S", u"k", u"dflt", ""},
+        {"first duplicate section holds for writes", "[S]\na=1\n[S]\nk=2\n", Op::Write, u"S", u"k", u"3",
+         "[S]\na=1\nk=3\n[S]\nk=2\n"},
+        {"first duplicate section's key replaced", "[S]\nk=1\n[S]\nk=2\n", Op::Write, u"S", u"k", u"3",
+         "[S]\nk=3\n[S]\nk=2\n"},
+
+        {"default loses its trailing blanks", "[S]\n", Op::Read, u"S", u"k", u"dflt", ""},
+    };
+    for (const auto& c : cases) {
+        Put(c.before);
+        switch (c.op) {
+        case Op::Read:
+            EXPECT_EQ(GetPrivateProfileStringW(c.section, c.key, u"dflt  \t ", kTextBufferUnits, m_file), c.text)
+                << c.name;
+            break;
+        case Op::Write:
+            EXPECT_TRUE(WritePrivateProfileStringW(c.section, c.key, c.text, m_file)) << c.name;
+            EXPECT_EQ(Content(), c.after) << c.name;
+            EXPECT_EQ(GetPrivateProfileStringW(c.section, c.key, u"", kTextBufferUnits, m_file), c.text)
+                << c.name << ": read back with the same names";
+            break;
+        case Op::Refused:
+            EXPECT_FALSE(WritePrivateProfileStringW(c.section, c.key, c.text, m_file)) << c.name;
+            EXPECT_EQ(Content(), c.before) << c.name;
+            break;
+        }
     }
 }
 

@@ -152,7 +152,7 @@ TEST_F(RecordingCycleTest, AGameThatGoesDuringTheMinuteIsRecordedAndStoppedAtThe
 }
 
 TEST_F(RecordingCycleTest, TheRecordingStartStoresItsMomentAndClosesTheLibrary) {
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     EXPECT_FALSE(cycle.ClipsReady());
     EXPECT_EQ(cycle.CurrentMarks().count, 0);
     EXPECT_EQ(cycle.CurrentMarks().times[0], kStart + 61);
@@ -173,7 +173,7 @@ TEST_F(RecordingCycleTest, MarksBeforeTheRecordingOnlyPostponeTheReminder) {
 }
 
 TEST_F(RecordingCycleTest, MarksStoreTheirTimeUpTo99AndKeepCountingBeyond) {
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     for (int i = 0; i < 101; ++i) MarkAfter(1000);
     const auto& marks = cycle.CurrentMarks();
     EXPECT_EQ(marks.count, 101);
@@ -193,7 +193,7 @@ TEST_F(RecordingCycleTest, MarksStoreTheirTimeUpTo99AndKeepCountingBeyond) {
 
 TEST_F(RecordingCycleTest, AfterCuttingMoreThan99MarksALaterNoticeCountsDown99Clips) {
     files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     for (int i = 0; i < 120; ++i) MarkAfter(100);
     cycle.OnRecorderFinished(kStampDigits, 0);
     EXPECT_EQ(LaunchedAfterExtraction().size(), 198u);
@@ -216,15 +216,14 @@ TEST_F(RecordingCycleTest, TheReminderPlaysEveryPeriodOnlyWhileTheGameWindowExis
     EXPECT_EQ(CountPlayed(settings::kReminderSound), 4);
 }
 
+// Out-of-range periods are the timer host's business, tested against the real one.
 TEST_F(RecordingCycleTest, TheReminderPeriodIsReadAfreshAtEveryRestart) {
-    struct Case {
-        int stored;
-        std::int64_t effective;
-    };
-    for (const Case c : {Case{60000, 60000}, Case{0, 10}, Case{-5, 2147483647}}) {
-        settings::Write(settings::kReminderPeriodMs, c.stored);
+    cycle.OnRecorderStarted(0, 0);
+    EXPECT_EQ(timers.PeriodOf(TIMER_REMINDER), 900000) << "nothing stored";
+    for (const int stored : {60000, 120000}) {
+        settings::Write(settings::kReminderPeriodMs, stored);
         cycle.OnRecorderStarted(0, 0);
-        EXPECT_EQ(timers.PeriodOf(TIMER_REMINDER), c.effective) << c.stored;
+        EXPECT_EQ(timers.PeriodOf(TIMER_REMINDER), stored);
     }
 }
 
@@ -238,7 +237,7 @@ TEST_F(RecordingCycleTest, StatusLineShowsRecordingAndFinished) {
 
 TEST_F(RecordingCycleTest, AFinishedRecordingIsCutFourSecondsLaterAndTheLibraryOpensAfter14sPerMark) {
     files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     MarkAfter(40000);
     MarkAfter(40000);
     GameCloses();
@@ -249,8 +248,8 @@ TEST_F(RecordingCycleTest, AFinishedRecordingIsCutFourSecondsLaterAndTheLibraryO
     EXPECT_TRUE(launcher.launched.empty());
     timers.Advance(1);
     ASSERT_EQ(launcher.launched.size(), 4u);
-    EXPECT_EQ(launcher.launched[0][2], "0:0:14");
-    EXPECT_EQ(launcher.launched[2][2], "0:0:54");
+    EXPECT_EQ(launcher.launched[0].at(2), "0:0:14");
+    EXPECT_EQ(launcher.launched[2].at(2), "0:0:54");
     EXPECT_FALSE(timers.IsRunning(TIMER_EXTRACT_CLIPS));
 
     timers.Advance(14000 * 2 - 4001);
@@ -261,7 +260,7 @@ TEST_F(RecordingCycleTest, AFinishedRecordingIsCutFourSecondsLaterAndTheLibraryO
 
 TEST_F(RecordingCycleTest, WithoutMarksNoClipsAndTheLibraryOpensAfterOneTick) {
     files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     cycle.OnRecorderFinished(kStampDigits, 0);
     EXPECT_TRUE(LaunchedAfterExtraction().empty());
     EXPECT_FALSE(cycle.ClipsReady());
@@ -272,30 +271,31 @@ TEST_F(RecordingCycleTest, WithoutMarksNoClipsAndTheLibraryOpensAfterOneTick) {
 TEST_F(RecordingCycleTest, TwoNoticesWithinFourSecondsCutOnceWithTheLaterStamp) {
     files.AddFile(SaveFolder() / "00-00-00-00-01-tmp.mp4");
     files.AddFile(SaveFolder() / "00-00-00-00-02-tmp.mp4");
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     MarkAfter(30000);
     cycle.OnRecorderFinished(1, 0);
     timers.Advance(2000);
     cycle.OnRecorderFinished(2, 0);
     const auto launched = LaunchedAfterExtraction();
     ASSERT_EQ(launched.size(), 2u);
-    EXPECT_NE(launched[0][4].find("00-00-00-00-02-tmp.mp4"), std::string::npos);
+    EXPECT_NE(launched[0].at(4).find("00-00-00-00-02-tmp.mp4"), std::string::npos);
 }
 
 TEST_F(RecordingCycleTest, ASecondNoticeForTheSameRecordingCutsTheSameClips) {
     files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     MarkAfter(40000);
     cycle.OnRecorderFinished(kStampDigits, 0);
     const auto first = LaunchedAfterExtraction();
     timers.Advance(10000);
     cycle.OnRecorderFinished(kStampDigits, 0);
     EXPECT_EQ(LaunchedAfterExtraction(), first);
-    EXPECT_EQ(first[0][2], "0:0:14");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].at(2), "0:0:14");
 }
 
 TEST_F(RecordingCycleTest, ATickWhileTheStopWaitsDoesNotEndTheGameTwice) {
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     GameCloses();
     int stops = 0;
     whileRecorderAnswers = [&](const FakeDesktop::Sent& sent) {
@@ -314,7 +314,7 @@ TEST_F(RecordingCycleTest, ATickWhileTheStopWaitsDoesNotEndTheGameTwice) {
 
 TEST_F(RecordingCycleTest, WithoutARecorderTheLibraryOpensWhenTheGameEnds) {
     desktop.RemoveWindow(recorderWindow);
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     EXPECT_FALSE(cycle.ClipsReady());
     GameCloses();
     timers.Advance(1000);
@@ -323,7 +323,7 @@ TEST_F(RecordingCycleTest, WithoutARecorderTheLibraryOpensWhenTheGameEnds) {
 }
 
 TEST_F(RecordingCycleTest, ARecorderThatDiesDuringTheStopLeavesNothingPending) {
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     GameCloses();
     whileRecorderAnswers = [](const FakeDesktop::Sent&) { return std::optional<std::int64_t>(); };
     timers.Advance(1000);
@@ -331,7 +331,7 @@ TEST_F(RecordingCycleTest, ARecorderThatDiesDuringTheStopLeavesNothingPending) {
 }
 
 TEST_F(RecordingCycleTest, WithoutARecorderARunningCountdownStillDecidesWhenTheLibraryOpens) {
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     for (int i = 0; i < 3; ++i) MarkAfter(1000);
     cycle.OnRecorderFinished(kStampDigits, 0);  // an earlier recording's clips are still being cut
     desktop.RemoveWindow(recorderWindow);
@@ -345,7 +345,7 @@ TEST_F(RecordingCycleTest, WithoutARecorderARunningCountdownStillDecidesWhenTheL
 }
 
 TEST_F(RecordingCycleTest, ARecorderThatAnswersTheStopKeepsTheLibraryClosedUntilItsNotice) {
-    StartRecordingInGame();
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
     GameCloses();
     timers.Advance(1000 * 600);
     EXPECT_FALSE(cycle.ClipsReady());

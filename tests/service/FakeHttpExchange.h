@@ -18,13 +18,14 @@ public:
     };
 
     ports::HttpReply reply{200, ""};
-    std::optional<std::string> transportError;
+    std::optional<std::string> transportError;  // the detail
+    ports::HttpFailureKind transportFailureKind = ports::HttpFailureKind::Other;
     std::vector<Posted> posted;
 
     ports::HttpReply Post(const std::string& host, int port, const std::string& path, const std::string& header,
                           const std::string& body) override {
         posted.push_back({host, port, path, header, body});
-        if (transportError) throw ports::HttpTransportError(*transportError);
+        if (transportError) throw ports::HttpTransportError(transportFailureKind, *transportError);
         return reply;
     }
 };

@@ -110,7 +110,7 @@ TEST_F(LoginServiceTest, AnUnreachableServiceIsShownAndTheLoginStaysOpen) {
     EXPECT_FALSE(result.succeeded);
     EXPECT_FALSE(result.messageLine);
     ASSERT_EQ(m_box.Boxes().size(), 1u);
-    EXPECT_FALSE(m_box.Boxes()[0].text.empty());
+    EXPECT_TRUE(m_box.Boxes()[0].text.starts_with(u"无法连接到服务器。（")) << text::ToUtf8(m_box.Boxes()[0].text);
     EXPECT_FALSE(StateFilesExist());
 }
 
@@ -141,6 +141,7 @@ TEST_F(LoginServiceTest, ANicknameOf511UnitsComesBackWhole) {
     ASSERT_TRUE(LogInAs(u"long", u"pw").succeeded);
     EXPECT_EQ(m_state.Nickname(), std::u16string(511, u'n'));
     ShowNickname(m_state, m_label);
+    ASSERT_EQ(m_label.shown.size(), 1u);
     EXPECT_EQ(m_label.shown.back(), u"昵称：" + std::u16string(511, u'n'));
 }
 
@@ -172,7 +173,7 @@ TEST_F(LoginServiceTest, AnAutomaticLoginThatCannotReachTheServiceShowsWhyAndWri
     EXPECT_FALSE(m_state.LoggedIn());
     EXPECT_EQ(m_forms.ReadAccessToken(), u"kept");
     ASSERT_EQ(m_box.Boxes().size(), 1u);
-    EXPECT_FALSE(m_box.Boxes()[0].text.empty());
+    EXPECT_TRUE(m_box.Boxes()[0].text.starts_with(u"无法连接到服务器。（")) << text::ToUtf8(m_box.Boxes()[0].text);
 }
 
 TEST_F(LoginServiceTest, AnAutomaticLoginWithANonsenseHostWritesLoggedOutSilently) {

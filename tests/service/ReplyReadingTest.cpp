@@ -132,7 +132,8 @@ TEST_F(PostFormTest, AnAddressThatDoesNotParseSendsAndShowsNothing) {
 
 TEST_F(PostFormTest, NamesAndAddressesParse) {
     for (const char* host : {"localhost", "127.0.0.2", "service.example-1.com"}) {
-        EXPECT_TRUE(Post(ServiceAddress(host, kUserLoginPath)).sent) << host;
+        ASSERT_TRUE(Post(ServiceAddress(host, kUserLoginPath)).sent) << host;
+        ASSERT_FALSE(m_exchange.posted.empty());
         EXPECT_EQ(m_exchange.posted.back().host, host);
     }
 }

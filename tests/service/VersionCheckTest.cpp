@@ -56,7 +56,8 @@ TEST_F(VersionCheckTest, ReadsEachReplyAsTheAboutDialogShowsIt) {
         EXPECT_EQ(content.downloadAddress, c.address) << c.name;
         EXPECT_EQ(content.compulsoryUpdateMessage.has_value(), c.compulsory) << c.name;
     }
-    EXPECT_EQ(*Check(cases[0].body).compulsoryUpdateMessage, u"您必须升级到1.2.0版本,否则您将无法上传Vomi!");
+    EXPECT_EQ(Check(cases[0].body).compulsoryUpdateMessage,
+              std::optional<std::u16string>(u"您必须升级到1.2.0版本,否则您将无法上传Vomi!"));
     EXPECT_TRUE(m_box.Boxes().empty());
 }
 
@@ -66,11 +67,12 @@ TEST_F(VersionCheckTest, AFailedExchangeLeavesOnlyTheCurrentVersion) {
     EXPECT_EQ(afterStatus.newestVersion, u"");
     EXPECT_FALSE(afterStatus.updateEnabled);
     m_exchange.transportError = "Could not resolve host: nowhere";
+    m_exchange.transportFailureKind = ports::HttpFailureKind::NameNotFound;
     const AboutContent afterTransport = CheckVersion(m_client, m_box);
     EXPECT_EQ(afterTransport.newestVersion, u"");
     ASSERT_EQ(m_box.Boxes().size(), 2u);
     EXPECT_EQ(m_box.Boxes()[0].text, u"无法连接服务器，错误码：500");
-    EXPECT_EQ(m_box.Boxes()[1].text, u"Could not resolve host: nowhere");
+    EXPECT_EQ(m_box.Boxes()[1].text, u"无法解析服务器的名称或地址。（Could not resolve host: nowhere）");
 }
 
 TEST_F(VersionCheckTest, SendsTheRequestEvenWithoutAStoredToken) {

@@ -32,6 +32,15 @@ protected:
     StoredForms m_forms{m_box, m_configuration};
 };
 
+// The bytes a stored hex value stands for, so a value stored merely as hex is caught.
+std::string StoredBytes(const settings::StoredSetting& where) {
+    const auto hex = profile::GetPrivateProfileStringW(where.section, where.key, u"", profile::kWhole, where.file);
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(std::string{static_cast<char>(hex[i]), static_cast<char>(hex[i + 1])}, nullptr, 16));
+    return bytes;
+}
+
 TEST_F(StoredFormsTest, ScrambledTextRoundTrips) {
     const std::u16string pair = u"\U0001F600";
     const struct {
@@ -54,12 +63,41 @@ TEST_F(StoredFormsTest, ScrambledTextRoundTrips) {
     }
 }
 
-TEST_F(StoredFormsTest, ScrambledEntryIsAStructOfTenTwentyFourBytes) {
-    m_forms.StoreScrambled(settings::kUserName, u"player");
-    const auto stored = profile::GetPrivateProfileStringW(settings::kUserName.section, settings::kUserName.key, u"",
-                                                          profile::kWhole, settings::kUserName.file);
-    EXPECT_EQ(stored.size(), 2050u);
-    EXPECT_EQ(Content(m_installation.AccountStateFile()).find("player"), std::string::npos) << "not in the clear";
+// Worked out by hand from the shipped table: unit j of the block is text[j] XOR table[j % 32]
+// (zero past the text), little-endian, then the sum of all 1024 bytes modulo 256.
+TEST_F(StoredFormsTest, ScrambledEntryHoldsTheTextXorTheTableAndItsChecksum) {
+    // The table XOR zero: the padding, 32 units at a time.
+    const std::string table =
+        "1D4B7CA3E519F0C2487D1BE6930FA6B42E5C718E07D3BD265AF9146AC81363AF"
+        "E2470D9BF5E896313B7C5FC0A925E4D8126E3DB7C60A7BF1584DA0928C5FE9C3";
+    // The table XOR 'n' (0x006E).
+    const std::string n =
+        "734B12A38B199EC2267D75E6FD0FC8B4405C1F8E69D3D32634F97A6AA6130DAF"
+        "8C47639B9BE8F831557C31C0C7258AD87C6E53B7A80A15F1364DCE92E25F87C3";
+    auto repeated = [](const std::string& group, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i) all += group;
+        return all;
+    };
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::string stored;
+    } cases[] = {
+        {"short text", u"ab", "7C4B1EA3" + table.substr(8) + repeated(table, 15) + "01"},
+        {"511 units", std::u16string(511, u'n'), repeated(n, 15) + n.substr(0, 124) + "E9C3" + "E2"},
+    };
+    profile::WritePrivateProfileStringW(u"Platform", u"ScrambleTable",
+                                        u"4B1D,A37C,19E5,C2F0,7D48,E61B,0F93,B4A6,5C2E,8E71,D307,26BD,F95A,6A14,13C8,AF63,"
+                                        u"47E2,9B0D,E8F5,3196,7C3B,C05F,25A9,D8E4,6E12,B73D,0AC6,F17B,4D58,92A0,5F8C,C3E9",
+                                        m_installation.ConfigurationFile());
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.stored.size(), 2050u) << c.name;
+        m_forms.StoreScrambled(settings::kUserName, c.text);
+        const auto stored = profile::GetPrivateProfileStringW(settings::kUserName.section, settings::kUserName.key,
+                                                              u"", profile::kWhole, settings::kUserName.file);
+        EXPECT_EQ(std::string(stored.begin(), stored.end()), c.stored) << c.name;
+    }
 }
 
 TEST_F(StoredFormsTest, DamagedScrambledEntriesReadEmpty) {
@@ -68,6 +106,7 @@ TEST_F(StoredFormsTest, DamagedScrambledEntriesReadEmpty) {
     const auto stored = profile::GetPrivateProfileStringW(settings::kNickname.section, settings::kNickname.key, u"",
                                                           profile::kWhole, settings::kNickname.file);
     const std::string hex(stored.begin(), stored.end());
+    ASSERT_EQ(hex.size(), 2050u);
     std::string edited = hex;
     edited[0] = edited[0] == 'A' ? 'B' : 'A';  // a hand edit; the checksum no longer matches
     Replace(m_installation.AccountStateFile(), hex, edited);
@@ -91,8 +130,8 @@ TEST_F(StoredFormsTest, ProtectedValuesRoundTripAndNeverStandInTheClear) {
     EXPECT_EQ(m_forms.ReadAccessToken(), token) << "read whole, never cut";
     m_forms.StoreProtected(settings::kPassword, u"密码 secret");
     EXPECT_EQ(m_forms.LoadProtected(settings::kPassword), u"密码 secret");
-    EXPECT_EQ(Content(m_installation.AccountStateFile()).find("secret"), std::string::npos);
-    EXPECT_EQ(Content(m_installation.MainStateFile()).find("eyJ0b2tlbiI6"), std::string::npos);
+    EXPECT_EQ(StoredBytes(settings::kPassword).find("secret"), std::string::npos) << "not in the clear";
+    EXPECT_EQ(StoredBytes(settings::kAccessToken).find("eyJ0b2tlbiI6"), std::string::npos) << "not in the clear";
 }
 
 TEST_F(StoredFormsTest, DamagedProtectedValuesReadEmpty) {

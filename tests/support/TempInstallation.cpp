@@ -20,7 +20,7 @@ fs::path SourceDir() { return FromEnvironment("VOMICAM_SOURCE_DIR"); }
 fs::path BuildDir() { return FromEnvironment("VOMICAM_BUILD_DIR"); }
 
 TempInstallation::TempInstallation() : m_previous(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "vomicam-install-XXXXXX").string();
+    std::string pattern = (fs::temp_directory_path() / "install-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_root = pattern;
     for (const char* folder : {"profiles", "VKS/DIRECT", "Help", "plugins", "drive", "data", "run"})

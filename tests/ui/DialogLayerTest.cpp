@@ -67,7 +67,7 @@ TEST(VirtualKeys, QtKeysBecomeTheReplacedSystemsCodes) {
 TEST(QtTimerHost, AppliesTheReplacedSystemsPeriodRules) {
     qtui::QtTimerHost timers([](int) {});
     const struct { std::int64_t asked, effective; } cases[] = {
-        {500, 500}, {9, 10}, {0, 10}, {-1, 2147483647}, {5000000000, 2147483647}};
+        {500, 500}, {9, 10}, {0, 10}, {-1, 2147483647}, {-5, 2147483647}, {5000000000, 2147483647}};
     for (const auto& c : cases) {
         timers.SetTimer(7, c.asked);
         EXPECT_EQ(timers.PeriodOf(7), c.effective) << c.asked;
@@ -99,7 +99,7 @@ TEST(QtMessageBox, ShowsOnTheGuiThreadWithTheProgramsName) {
     BoxCloser closer(QMessageBox::Cancel);
     const auto answer = boxes.Show(u"保存失败", ports::MessageBoxButtons::OkCancel, {});
     EXPECT_EQ(answer, ports::MessageBoxAnswer::Cancel);
-    EXPECT_EQ(closer.title, QStringLiteral("Vomicam"));
+    EXPECT_EQ(closer.title, QStringLiteral("KESTROUI"));
     EXPECT_EQ(closer.text, QStringLiteral("保存失败"));
 }
 
