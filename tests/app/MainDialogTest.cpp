@@ -44,7 +44,7 @@ public:
 class NoService : public ports::HttpExchange {
 public:
     ports::HttpReply Post(const std::string&, int, const std::string&, const std::string&, const std::string&) override {
-        throw ports::HttpTransportError("no service in this test");
+        throw ports::HttpTransportError(ports::HttpFailureKind::CannotConnect, "no service in this test");
     }
 };
 
