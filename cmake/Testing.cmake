@@ -18,6 +18,7 @@ export XDG_RUNTIME_DIR="$root/run"
 export TMPDIR="$root"
 export QT_QPA_PLATFORM=offscreen
 export TSAN_OPTIONS="suppressions=@PROJECT_SOURCE_DIR@/cmake/tsan.supp"
+export LSAN_OPTIONS="suppressions=@PROJECT_SOURCE_DIR@/cmake/lsan.supp"
 export VOMICAM_BUILD_DIR="@PROJECT_BINARY_DIR@"
 export VOMICAM_SOURCE_DIR="@PROJECT_SOURCE_DIR@"
 "$@"

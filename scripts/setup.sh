@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build pkg-config g++ clang
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  qt6-base-dev qt6-multimedia-dev libx11-dev libxtst-dev xvfb xauth xdg-utils
+  qt6-base-dev qt6-multimedia-dev libx11-dev libxtst-dev libxi-dev xvfb xauth xdg-utils
   ffmpeg fonts-wqy-microhei locales tzdata
 )
 

@@ -71,7 +71,8 @@ int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const
 
 void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system) {
     for (const auto& recording : RecordingsIn(SaveFolder(system), files))
-        if (IsFullRecordingName(recording.path.filename().string())) files.RemoveFile(recording.path);
+        if (IsFullRecordingName(recording.path.filename().string()) && !files.IsBeingWritten(recording.path))
+            files.RemoveFile(recording.path);
 }
 
 }  // namespace recording

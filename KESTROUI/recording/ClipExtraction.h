@@ -46,7 +46,8 @@ struct ExtractionPorts {
 // The number of recordings cut.
 int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports);
 
-// Deletes every "*.mp4" in the save folder whose file name holds "-tmp"; failures are ignored.
+// Deletes every "*.mp4" in the save folder whose file name holds "-tmp", except one that a
+// recorder left running still writes; failures are ignored.
 void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system);
 
 // The save folder named by the recorder profile's SavePath.

@@ -1,12 +1,14 @@
 #include "CaptureProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/linux/Pidfd.h"
@@ -80,6 +82,15 @@ void CaptureProcess::Kill() {
     if (Running()) platform_linux::PidfdSignal(m_pidfd, SIGKILL);
 }
 
+bool CaptureProcess::SetVolume(const std::string& filter, double level) {
+    if (m_commands < 0) return false;
+    // ffmpeg's own "c" command: target, time (-1: now), command, argument, on one line.
+    char line[128];
+    const int size = std::snprintf(line, sizeof line, "cvolume@%s -1 volume %.4f\n", filter.c_str(), level);
+    return size > 0 && static_cast<std::size_t>(size) < sizeof line &&
+           ::write(m_commands, line, static_cast<std::size_t>(size)) == size;
+}
+
 std::optional<bool> CaptureProcess::ReadProgress() {
     char buffer[4096];
     const auto got = ::read(m_progress, buffer, sizeof buffer);
@@ -95,6 +106,31 @@ std::optional<bool> CaptureProcess::ReadProgress() {
     return begun;
 }
 
+int CaptureProcess::FinishWithin(std::chrono::milliseconds bound, bool begun) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (Running()) {
+        if (begun) Finish();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd waits[2] = {{m_pidfd, POLLIN, 0}, {m_progress, POLLIN, 0}};
+        const int ready = left.count() > 0 ? ::poll(waits, m_progress >= 0 ? 2 : 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            Kill();
+            break;
+        }
+        if (waits[0].revents) break;
+        if (waits[1].revents) {
+            const auto progress = ReadProgress();
+            if (!progress) {
+                ::close(m_progress);
+                m_progress = -1;
+            }
+            begun = begun || (progress && *progress);
+        }
+    }
+    return Reap();
+}
+
 int CaptureProcess::Reap() {
     if (m_pidfd < 0 || m_reaped) return -1;
     const auto info = platform_linux::PidfdReap(m_pidfd);
@@ -103,7 +139,8 @@ int CaptureProcess::Reap() {
 }
 
 std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::string& display, int width, int height,
-                                        int framesPerSecond, const std::string& output) {
+                                        int framesPerSecond, double desktopVolume, double micVolume,
+                                        const std::string& output) {
     const auto size = std::to_string(width) + "x" + std::to_string(height);
     const auto rate = std::to_string(framesPerSecond);
     std::vector<std::string> command{ffmpeg, "-hide_banner", "-loglevel", "error", "-y"};
@@ -114,10 +151,16 @@ std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::st
         command.insert(command.end(),
                        {"-f", "x11grab", "-framerate", rate, "-video_size", size, "-draw_mouse", "0", "-i", display});
     }
-    command.insert(command.end(), {"-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-progress",
-                                   "pipe:1", "-c:v",
-                                   "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-r", rate, "-c:a", "aac",
-                                   "-b:a", "96k", output});
+    char mix[256];
+    std::snprintf(mix, sizeof mix,
+                  "[1:a]volume@desktop=%.4f:eval=frame[desktop];[2:a]volume@mic=%.4f:eval=frame[mic];"
+                  "[desktop][mic]amix=inputs=2:normalize=0[audio]",
+                  desktopVolume, micVolume);
+    command.insert(command.end(), {"-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-re", "-f",
+                                   "lavfi", "-i", "sine=frequency=660:sample_rate=48000", "-filter_complex", mix,
+                                   "-map", "0:v", "-map", "[audio]", "-progress", "pipe:1", "-c:v", "libx264",
+                                   "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-r", rate, "-c:a", "aac", "-b:a",
+                                   "96k", output});
     return command;
 }
 

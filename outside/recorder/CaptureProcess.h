@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -32,6 +33,13 @@ public:
     // before it writes anything and then leaves an empty file.
     void Finish();
     void Kill();
+    // Sets the level of a named volume filter (CaptureCommand's "desktop" and "mic") while
+    // recording; false once the file is being finished.
+    bool SetVolume(const std::string& filter, double level);
+    // Finishes the file and waits for the end, within the bound (killed past it): first for
+    // the frames to begin unless they have, then for ffmpeg to complete its file. Its status
+    // as Reap gives it.
+    int FinishWithin(std::chrono::milliseconds bound, bool begun);
     // Reaps the ended process; its exit status, or minus the signal that killed it.
     int Reap();
 
@@ -45,8 +53,11 @@ private:
 };
 
 // The ffmpeg command of one recording: the X11 screen when display is not empty, otherwise a
-// synthetic moving picture; a tone as sound; H.264 and AAC in MP4; progress to stdout.
+// synthetic moving picture; as sound a desktop source (the picture's 440 Hz tone) and a
+// microphone source (a 660 Hz tone), each through a volume filter at its level, mixed; H.264
+// and AAC in MP4; progress to stdout.
 std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::string& display, int width, int height,
-                                        int framesPerSecond, const std::string& output);
+                                        int framesPerSecond, double desktopVolume, double micVolume,
+                                        const std::string& output);
 
 }  // namespace recorder

@@ -1,8 +1,14 @@
 #include "Recorder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 
@@ -13,6 +19,11 @@ namespace {
 
 // How long ffmpeg may take to complete its file before it is killed.
 constexpr std::chrono::milliseconds kFinishGrace{15000};
+// The same while the main program waits for its shutdown message to be answered.
+constexpr std::chrono::milliseconds kShutdownGrace{5000};
+// A recording whose main program has gone (ended through OK, or killed) stops after this.
+constexpr std::chrono::seconds kMainWindowGone{10};
+constexpr std::chrono::seconds kMainWindowCheck{1};
 
 std::string FfmpegProgram() {
     std::error_code error;
@@ -34,26 +45,43 @@ std::string StampTextOf(std::int32_t digits) {
     return text;
 }
 
-Recorder::Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std::string display,
+Recorder::Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, Studio& studio, std::string display,
                    SettingsTaker takeSettings)
-    : m_desktop(desktop), m_loop(loop), m_display(std::move(display)), m_takeSettings(std::move(takeSettings)) {}
+    : m_desktop(desktop),
+      m_loop(loop),
+      m_studio(studio),
+      m_display(std::move(display)),
+      m_takeSettings(std::move(takeSettings)) {}
 
 Recorder::~Recorder() {
     if (m_window) m_desktop.UnregisterWindow(m_window);
+    ReleaseOutput();
 }
 
 bool Recorder::Open() {
     const auto window = m_desktop.RegisterWindow(
-        kRecorderClass, kRecorderTitle, [this](std::uint32_t message, std::uint64_t, std::uint64_t) {
-            return Handle(message);
+        kRecorderClass, kRecorderTitle, [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
+            return Handle(message, wParam, lParam);
         });
     if (!window) return false;
     m_window = *window;
     return true;
 }
 
-std::int64_t Recorder::Handle(std::uint32_t message) {
+std::int64_t Recorder::Handle(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
+    // Parameters travel as 64-bit values; ours are small numbers, larger ones are no such thing.
+    const auto small = [](std::uint64_t value) { return value <= 1000000 ? static_cast<int>(value) : -1; };
     switch (message) {
+    case KESTROSR_SWITCH_SCENE:
+    case KESTROSR_SET_VOLUME:
+    case KESTROSR_TOGGLE_MUTE: {
+        const bool done = message == KESTROSR_SWITCH_SCENE ? m_studio.SwitchScene(small(wParam))
+                          : message == KESTROSR_SET_VOLUME
+                              ? small(lParam) >= 0 && m_studio.SetVolume(small(wParam), small(lParam) / 1000.0)
+                              : m_studio.ToggleMute(small(wParam));
+        ApplyVolumes();
+        return done ? 1 : 0;
+    }
     case WM_RECORDER_START:
         Start();
         break;
@@ -64,8 +92,21 @@ std::int64_t Recorder::Handle(std::uint32_t message) {
         m_takeSettings(ReadRecorderProfile());
         break;
     case WM_RECORDER_SHUTDOWN:
-        m_loop.Post([this] { Shutdown(); });
+        // The main program terminates us as soon as this is answered.
+        CompleteNow();
+        m_loop.Quit(0);
         break;
+    case KESTROSR_GET_VOLUME: {
+        const auto volumes = m_studio.CurrentVolumes();
+        const int source = small(wParam);
+        if (source != 0 && source != 1) return -1;
+        return std::lround((source == 0 ? volumes.desktop : volumes.mic) * 1000.0);
+    }
+    case KESTROSR_RELOAD_PLUGINS:
+        for (const auto& failure : m_studio.ReloadPlugins(kPluginFolder))
+            std::fprintf(stderr, "KestroSr: %s\n", failure.c_str());
+        ApplyVolumes();
+        return 1;
     case KESTROSR_PRESS_HOTKEY:
         PressHotkey();
         break;
@@ -83,17 +124,27 @@ void Recorder::Start() {
     if (m_capture || m_quitWhenIdle) return;
     // Afresh: the main program rewrites SavePath after it has started us.
     const auto profile = ReadRecorderProfile();
-    ::mkdir(profile.saveFolder.c_str(), 0777);
+    if (::mkdir(profile.saveFolder.c_str(), 0777) != 0 && errno != EEXIST)
+        std::fprintf(stderr, "KestroSr: cannot make the save folder %s: %s\n", profile.saveFolder.c_str(),
+                     std::strerror(errno));
     const auto now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
     m_stamp = StampDigitsOf(local);
     const auto output = profile.saveFolder / (StampTextOf(m_stamp) + "-tmp.mp4");
-    auto capture = std::make_unique<CaptureProcess>(CaptureCommand(FfmpegProgram(), m_display, profile.width,
-                                                                   profile.height, profile.framesPerSecond,
-                                                                   output.string()));
+    // Locked before ffmpeg opens it; ffmpeg's truncation keeps the file and so the lock.
+    m_outputLock = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const bool created = m_outputLock >= 0;
+    if (!created) m_outputLock = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (m_outputLock >= 0 && ::flock(m_outputLock, LOCK_EX) != 0) ReleaseOutput();
+    m_recordedVolumes = m_studio.CurrentVolumes();
+    auto capture = std::make_unique<CaptureProcess>(
+        CaptureCommand(FfmpegProgram(), m_display, profile.width, profile.height, profile.framesPerSecond,
+                       m_recordedVolumes.desktop, m_recordedVolumes.mic, output.string()));
     if (!capture->Running()) {
         std::fprintf(stderr, "KestroSr: cannot start ffmpeg\n");
+        ReleaseOutput();
+        if (created) ::unlink(output.c_str());
         return;
     }
     m_capture = std::move(capture);
@@ -101,6 +152,37 @@ void Recorder::Start() {
     m_begun = false;
     m_loop.Watch(m_capture->EndedDescriptor(), [this] { OnCaptureEnded(); });
     m_loop.Watch(m_capture->ProgressDescriptor(), [this] { OnProgress(); });
+    m_mainWindowSeen = std::chrono::steady_clock::now();
+    WatchMainWindow();
+}
+
+void Recorder::WatchMainWindow() {
+    m_mainWindowTimer = m_loop.After(kMainWindowCheck, [this] {
+        if (!m_capture || m_stopping) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_desktop.FindWindow(u"", kMainWindowTitle)) {
+            m_mainWindowSeen = now;
+        } else if (now - m_mainWindowSeen >= kMainWindowGone) {
+            std::fprintf(stderr, "KestroSr: no window titled \"Vomicam\" for %lld s: the recording is stopped\n",
+                         static_cast<long long>(kMainWindowGone.count()));
+            Stop();
+            return;
+        }
+        WatchMainWindow();
+    });
+}
+
+void Recorder::ApplyVolumes() {
+    const auto wanted = m_studio.CurrentVolumes();
+    if (!m_capture || wanted == m_recordedVolumes) return;
+    if (wanted.desktop != m_recordedVolumes.desktop) m_capture->SetVolume("desktop", wanted.desktop);
+    if (wanted.mic != m_recordedVolumes.mic) m_capture->SetVolume("mic", wanted.mic);
+    m_recordedVolumes = wanted;
+}
+
+void Recorder::ReleaseOutput() {
+    if (m_outputLock >= 0) ::close(m_outputLock);
+    m_outputLock = -1;
 }
 
 // STARTED goes out once frames reach the file, so a recording that has "begun" has content.
@@ -129,9 +211,11 @@ void Recorder::OnCaptureEnded() {
     m_loop.Unwatch(m_capture->EndedDescriptor());
     m_loop.Unwatch(m_capture->ProgressDescriptor());
     m_loop.Cancel(m_killTimer);
+    m_loop.Cancel(m_mainWindowTimer);
     const int status = m_capture->Reap();
     const bool asked = m_stopping;
     m_capture.reset();
+    ReleaseOutput();
     m_stopping = false;
     if (asked && status == 0)
         Notify(WM_RECORDER_FINISHED, static_cast<std::uint32_t>(m_stamp));
@@ -146,6 +230,19 @@ void Recorder::Shutdown() {
         Stop();
     else
         m_loop.Quit(0);
+}
+
+void Recorder::CompleteNow() {
+    m_quitWhenIdle = true;
+    if (!m_capture) return;
+    m_loop.Unwatch(m_capture->EndedDescriptor());
+    m_loop.Unwatch(m_capture->ProgressDescriptor());
+    m_loop.Cancel(m_killTimer);
+    m_loop.Cancel(m_mainWindowTimer);
+    const int status = m_capture->FinishWithin(kShutdownGrace, m_begun);
+    m_capture.reset();
+    ReleaseOutput();
+    if (status != 0) std::fprintf(stderr, "KestroSr: ffmpeg ended badly at shutdown (status %d)\n", status);
 }
 
 void Recorder::Notify(std::uint32_t message, std::uint64_t wParam) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -7,6 +8,7 @@
 
 #include "CaptureProcess.h"
 #include "RecorderProfile.h"
+#include "Studio.h"
 #include "platform/linux/PollLoop.h"
 #include "platform/ports/Desktop.h"
 
@@ -19,14 +21,17 @@ std::string StampTextOf(std::int32_t digits);
 
 // The recorder's window and its one recording at a time. Notices to the main window are sent
 // from the loop after the message that caused them has been answered, never from inside a
-// handler, so the main window is not re-entered while its own send waits.
+// handler, so the main window is not re-entered while its own send waits. The file being
+// written is held under an exclusive lock (flock) until ffmpeg has ended, so the main
+// program's clean-up never removes it; a recording goes on no longer than 10 s after the last
+// window titled "Vomicam" has gone.
 class Recorder {
 public:
     using SettingsTaker = std::function<void(const RecorderProfile&)>;
 
     // takeSettings receives the profile as read on WM_RECORDER_SETTINGS_CHANGED (the start
     // hotkey lives outside this class).
-    Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, std::string display,
+    Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, Studio& studio, std::string display,
              SettingsTaker takeSettings);
     ~Recorder();
 
@@ -36,17 +41,25 @@ public:
     void PressHotkey();
     // Completes a running recording (its notice still goes out), then ends the loop.
     void Shutdown();
+    // Completes a running recording before returning, within a bound and without a notice.
+    void CompleteNow();
 
 private:
-    std::int64_t Handle(std::uint32_t message);
+    std::int64_t Handle(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam);
+    // Brings the running recording's levels to the studio's.
+    void ApplyVolumes();
     void Start();
     void Stop();
     void OnProgress();
     void OnCaptureEnded();
+    void ReleaseOutput();
+    void WatchMainWindow();
     void Notify(std::uint32_t message, std::uint64_t wParam);
 
     ports::Desktop& m_desktop;
     platform_linux::PollLoop& m_loop;
+    Studio& m_studio;
+    Studio::Volumes m_recordedVolumes;
     std::string m_display;
     SettingsTaker m_takeSettings;
     ports::WindowId m_window = 0;
@@ -56,6 +69,9 @@ private:
     bool m_stopping = false;
     bool m_quitWhenIdle = false;
     std::uint64_t m_killTimer = 0;
+    std::uint64_t m_mainWindowTimer = 0;
+    std::chrono::steady_clock::time_point m_mainWindowSeen;
+    int m_outputLock = -1;
 };
 
 }  // namespace recorder

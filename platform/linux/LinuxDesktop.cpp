@@ -8,6 +8,7 @@
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -26,6 +27,10 @@ using desktop_wire::Frame;
 using desktop_wire::FrameKind;
 
 constexpr int kBacklog = 128;
+// How long a peer may take to send its whole frame; a local peer needs microseconds.
+constexpr std::chrono::seconds kFrameTime{1};
+// How soon accepting is tried again after running out of descriptors, if none came free.
+constexpr std::chrono::milliseconds kAcceptRetry{100};
 
 std::uint64_t NewWindowId() {
     std::uint64_t id = 0;
@@ -98,18 +103,24 @@ std::unique_ptr<LinuxDesktop> LinuxDesktop::Open(const std::filesystem::path& ru
         return nullptr;
     }
     const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
-    if (epoll < 0) {
-        ::close(folder);
+    const int timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = timer;
+    if (epoll < 0 || timer < 0 || ::epoll_ctl(epoll, EPOLL_CTL_ADD, timer, &event) != 0) {
+        for (int fd : {folder, epoll, timer})
+            if (fd >= 0) ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<LinuxDesktop>(new LinuxDesktop(folder, epoll));
+    return std::unique_ptr<LinuxDesktop>(new LinuxDesktop(folder, epoll, timer));
 }
 
-LinuxDesktop::LinuxDesktop(int folder, int epoll) : m_folder(folder), m_epoll(epoll) {}
+LinuxDesktop::LinuxDesktop(int folder, int epoll, int timer) : m_folder(folder), m_epoll(epoll), m_timer(timer) {}
 
 LinuxDesktop::~LinuxDesktop() {
     while (!m_windows.empty()) UnregisterWindow(m_windows.begin()->first);
     for (const auto& [fd, connection] : m_connections) ::close(fd);
+    ::close(m_timer);
     ::close(m_epoll);
     ::close(m_folder);
 }
@@ -181,6 +192,7 @@ void LinuxDesktop::UnregisterWindow(ports::WindowId window) {
     RemoveFiles(window);
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, it->second.listenFd, nullptr);
     m_listeners.erase(it->second.listenFd);
+    m_paused.erase(it->second.listenFd);
     ::close(it->second.listenFd);
     ::close(it->second.lockFd);
     m_windows.erase(it);
@@ -297,7 +309,9 @@ void LinuxDesktop::DispatchPending() {
         if (count <= 0) return;
         for (int i = 0; i < count; ++i) {
             const int fd = events[i].data.fd;
-            if (auto listener = m_listeners.find(fd); listener != m_listeners.end())
+            if (fd == m_timer)
+                OnTimer();
+            else if (auto listener = m_listeners.find(fd); listener != m_listeners.end())
                 Accept(fd, listener->second);
             else if (m_connections.count(fd))
                 Receive(fd);
@@ -308,7 +322,12 @@ void LinuxDesktop::DispatchPending() {
 void LinuxDesktop::Accept(int listenFd, ports::WindowId window) {
     for (;;) {
         const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            // Out of descriptors (or worse): the listener would stay readable and spin us.
+            if (errno != EAGAIN) PauseAccepting(listenFd);
+            return;
+        }
         epoll_event event{};
         event.events = EPOLLIN;
         event.data.fd = fd;
@@ -316,7 +335,10 @@ void LinuxDesktop::Accept(int listenFd, ports::WindowId window) {
             ::close(fd);
             continue;
         }
-        m_connections[fd] = Connection{window, {}};
+        const auto deadline = std::chrono::steady_clock::now() + kFrameTime;
+        m_connections[fd] = Connection{window, {}, deadline};
+        m_deadlines.emplace(deadline, fd);
+        if (m_deadlines.begin()->second == fd) ArmTimer();
     }
 }
 
@@ -334,6 +356,7 @@ void LinuxDesktop::Receive(int fd) {
     const auto window = connection.window;
     // Out of the set before the handler runs: a nested dispatch must not see it again.
     ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+    m_deadlines.erase({connection.deadline, fd});
     m_connections.erase(fd);
     auto own = m_windows.find(window);
     if (frame && frame->kind == FrameKind::Send && frame->window == window && own != m_windows.end()) {
@@ -343,6 +366,64 @@ void LinuxDesktop::Receive(int fd) {
         SendAll(fd, reply.data(), reply.size());
     }
     ::close(fd);
+    ResumeAccepting();
+}
+
+void LinuxDesktop::Drop(int fd) {
+    auto it = m_connections.find(fd);
+    if (it == m_connections.end()) return;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+    m_deadlines.erase({it->second.deadline, fd});
+    m_connections.erase(it);
+    ::close(fd);
+}
+
+void LinuxDesktop::PauseAccepting(int listenFd) {
+    epoll_event event{};
+    event.data.fd = listenFd;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, listenFd, &event);
+    m_paused.insert(listenFd);
+    ArmTimer();
+}
+
+void LinuxDesktop::ResumeAccepting() {
+    for (int listenFd : m_paused) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = listenFd;
+        ::epoll_ctl(m_epoll, EPOLL_CTL_MOD, listenFd, &event);
+    }
+    m_paused.clear();
+}
+
+void LinuxDesktop::OnTimer() {
+    std::uint64_t expirations = 0;
+    if (::read(m_timer, &expirations, sizeof expirations) < 0 && errno != EAGAIN) return;
+    const auto now = std::chrono::steady_clock::now();
+    bool freed = false;
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+        Drop(m_deadlines.begin()->second);
+        freed = true;
+    }
+    if (freed || !m_paused.empty()) ResumeAccepting();
+    ArmTimer();
+}
+
+void LinuxDesktop::ArmTimer() {
+    std::optional<Deadline> next;
+    if (!m_deadlines.empty()) next = m_deadlines.begin()->first;
+    if (!m_paused.empty()) {
+        const auto retry = std::chrono::steady_clock::now() + kAcceptRetry;
+        next = next ? std::min(*next, retry) : retry;
+    }
+    itimerspec setting{};
+    if (next) {
+        const auto wait = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(1),
+                                                             *next - std::chrono::steady_clock::now());
+        setting.it_value.tv_sec = static_cast<time_t>(wait.count() / 1'000'000'000);
+        setting.it_value.tv_nsec = static_cast<long>(wait.count() % 1'000'000'000);
+    }
+    ::timerfd_settime(m_timer, 0, &setting, nullptr);
 }
 
 }  // namespace platform_linux

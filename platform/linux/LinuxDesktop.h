@@ -1,7 +1,10 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/ports/Desktop.h"
@@ -11,7 +14,9 @@ namespace platform_linux {
 // Windows and messages over Unix-domain sockets in the user's runtime folder
 // (docs/desktop-protocol.md). A window lives while its owner holds the lock on its lock file,
 // which the kernel drops when the owner dies; every descriptor is close-on-exec, so no child
-// keeps a dead window looking alive. Only peers of the same user are answered.
+// keeps a dead window looking alive. Only peers of the same user are answered. A peer that has
+// not sent a whole frame within a second is dropped, and running out of descriptors pauses
+// accepting instead of spinning, so silent peers cannot starve the owner.
 // Owner's thread only.
 class LinuxDesktop : public ports::Desktop {
 public:
@@ -43,12 +48,14 @@ private:
         int lockFd;
         int listenFd;
     };
+    using Deadline = std::chrono::steady_clock::time_point;
     struct Connection {
         ports::WindowId window;
         std::vector<std::uint8_t> received;
+        Deadline deadline;
     };
 
-    LinuxDesktop(int folder, int epoll);
+    LinuxDesktop(int folder, int epoll, int timer);
     // No deadline waits as long as the receiver takes.
     std::optional<std::int64_t> Send(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
                                      std::uint64_t lParam,
@@ -59,12 +66,20 @@ private:
     void RemoveFiles(ports::WindowId window);
     void Accept(int listenFd, ports::WindowId window);
     void Receive(int fd);
+    void Drop(int fd);
+    void PauseAccepting(int listenFd);
+    void ResumeAccepting();
+    void OnTimer();
+    void ArmTimer();
 
     int m_folder;
     int m_epoll;
+    int m_timer;
     std::map<ports::WindowId, OwnWindow> m_windows;
     std::map<int, ports::WindowId> m_listeners;
     std::map<int, Connection> m_connections;
+    std::set<std::pair<Deadline, int>> m_deadlines;
+    std::set<int> m_paused;
 };
 
 }  // namespace platform_linux

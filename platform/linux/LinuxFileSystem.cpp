@@ -1,6 +1,7 @@
 #include "LinuxFileSystem.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,14 @@ bool LinuxFileSystem::Exists(const std::filesystem::path& path) const {
 bool LinuxFileSystem::CreateFolder(const std::filesystem::path& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
 bool LinuxFileSystem::RemoveFile(const std::filesystem::path& path) { return ::unlink(path.c_str()) == 0; }
+
+bool LinuxFileSystem::IsBeingWritten(const std::filesystem::path& path) const {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
 
 std::error_code LinuxFileSystem::RemoveEmptyFolder(const std::filesystem::path& path) {
     if (::rmdir(path.c_str()) == 0) return {};

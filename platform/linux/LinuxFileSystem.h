@@ -9,6 +9,7 @@ public:
     bool Exists(const std::filesystem::path& path) const override;
     bool CreateFolder(const std::filesystem::path& path) override;
     bool RemoveFile(const std::filesystem::path& path) override;
+    bool IsBeingWritten(const std::filesystem::path& path) const override;
     std::error_code RemoveEmptyFolder(const std::filesystem::path& path) override;
 };
 

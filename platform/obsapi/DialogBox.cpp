@@ -46,6 +46,36 @@ void Click(DialogWindow& window, DLGPROC procedure, const DialogEvent& event) {
     procedure(&window, WM_COMMAND, MakeWParam(static_cast<unsigned>(event.controlId), BN_CLICKED), 0);
 }
 
+// The dialog as a presenter sees and clicks it.
+class Live : public obs_host::LiveDialog {
+public:
+    Live(DialogWindow& window, const DialogTemplate& source, DLGPROC procedure)
+        : m_window(window), m_source(source), m_procedure(procedure) {}
+    std::wstring Caption() const override { return m_window.caption; }
+    int Width() const override { return m_source.width; }
+    int Height() const override { return m_source.height; }
+    std::vector<Control> Controls() const override {
+        std::vector<Control> controls;
+        for (const auto& control : m_window.controls)
+            controls.push_back({control.id, control.kind, control.text, control.checked});
+        return controls;
+    }
+    void Click(int controlId) override {
+        if (m_window.endedWith) return;
+        const DialogWindow::Control* control = m_window.FindControl(controlId);
+        auto kind = DialogEvent::Kind::Press;
+        if (control && control->kind == ControlKind::AutoCheckBox)
+            kind = control->checked ? DialogEvent::Kind::Uncheck : DialogEvent::Kind::Check;
+        ::Click(m_window, m_procedure, {kind, controlId});
+    }
+    std::optional<INT_PTR> Result() const override { return m_window.endedWith; }
+
+private:
+    DialogWindow& m_window;
+    const DialogTemplate& m_source;
+    DLGPROC m_procedure;
+};
+
 obs_host::DialogRecord Record(const DialogWindow& window, INT_PTR result) {
     obs_host::DialogRecord record;
     record.templateId = window.templateId;
@@ -70,6 +100,10 @@ INT_PTR OBSDialogBox(HINSTANCE module, int templateId, HWND parent, DLGPROC proc
     }
     DialogWindow window = Build(*source);
     procedure(&window, WM_INITDIALOG, 0, param);
+    if (State().presenter && events.empty()) {
+        Live live(window, *source, procedure);
+        State().presenter(live);
+    }
     for (const DialogEvent& event : events) {
         if (window.endedWith) break;
         Click(window, procedure, event);

@@ -53,6 +53,8 @@ void SetLogSink(LogSink sink) { State().log = std::move(sink); }
 
 void SetLanguage(const std::wstring& code) { State().language = code; }
 
+void SetDialogPresenter(DialogPresenter presenter) { State().presenter = std::move(presenter); }
+
 bool SetPluginDataPath(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);

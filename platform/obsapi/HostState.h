@@ -23,6 +23,7 @@ struct HostState {
     CallObserver observer;
     LogSink log;
     std::vector<DialogEvent> nextDialog;
+    DialogPresenter presenter;
     std::optional<DialogRecord> lastDialog;
 };
 

@@ -33,7 +33,7 @@ using LogSink = std::function<void(const std::string& line)>;
 
 // Back to a fresh host: no scenes, no current scene, both sources at level 1 and not muted,
 // language "en", plug-in data folder "pluginData", no observer, log to standard error, no
-// scripted dialog.
+// scripted dialog, no dialog presenter.
 void ResetHost();
 
 void SetCallObserver(CallObserver observer);
@@ -67,6 +67,33 @@ struct DialogEvent {
 };
 // The events the next OBSDialogBox replays; used up by that dialog.
 void ScriptNextDialog(std::vector<DialogEvent> events);
+
+// A dialog on screen, as a presenter sees it: the controls as the plug-in has set them up, and
+// the user's clicks, which reach the plug-in's dialog procedure.
+class LiveDialog {
+public:
+    struct Control {
+        int id;
+        ControlKind kind;
+        std::wstring text;
+        bool checked;
+    };
+    virtual ~LiveDialog() = default;
+    virtual std::wstring Caption() const = 0;
+    // The template's size in dialog units.
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual std::vector<Control> Controls() const = 0;
+    // A click on a control; a check box changes its state first, as its button does.
+    virtual void Click(int controlId) = 0;
+    // The result once the procedure has ended the dialog.
+    virtual std::optional<INT_PTR> Result() const = 0;
+};
+// Shows a dialog for real and returns once the procedure has ended it or the user has closed
+// the window (which then gets the Cancel command).
+using DialogPresenter = std::function<void(LiveDialog&)>;
+// Dialogs without scripted events go to the presenter from now on; nothing: all run headless.
+void SetDialogPresenter(DialogPresenter presenter);
 
 // How the last dialog looked when it ended.
 struct DialogRecord {

@@ -27,6 +27,9 @@ public:
     virtual bool Exists(const std::filesystem::path& path) const = 0;
     virtual bool CreateFolder(const std::filesystem::path& path) = 0;
     virtual bool RemoveFile(const std::filesystem::path& path) = 0;
+    // True while a writer holds an exclusive lock on the file (the recorder does on the
+    // recording it writes): it must not be removed under the writer.
+    virtual bool IsBeingWritten(const std::filesystem::path& path) const = 0;
     // The system's error when the folder would not go; empty on success.
     virtual std::error_code RemoveEmptyFolder(const std::filesystem::path& path) = 0;
 };

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -94,4 +95,19 @@ TEST_F(LinuxFileSystemTest, CreationIsTheBirthTimeElseTheModificationTime) {
         EXPECT_GT(created, before) << "a birth time is not moved by setting the modification time";
     else
         EXPECT_EQ(std::chrono::system_clock::to_time_t(created), 946684800);
+}
+
+TEST_F(LinuxFileSystemTest, AFileIsBeingWrittenExactlyWhileAWriterHoldsItsExclusiveLock) {
+    const fs::path file = "save/12-14-09-30-15-tmp.mp4";
+    std::ofstream(file) << "x";
+    EXPECT_FALSE(files.IsBeingWritten(file));
+    const int writer = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    EXPECT_TRUE(files.IsBeingWritten(file));
+    const int reader = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(reader, LOCK_SH | LOCK_NB), -1) << "the writer's lock excludes";
+    ::close(reader);
+    ::close(writer);
+    EXPECT_FALSE(files.IsBeingWritten(file));
+    EXPECT_FALSE(files.IsBeingWritten("save/missing.mp4"));
 }

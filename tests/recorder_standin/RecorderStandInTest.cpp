@@ -12,6 +12,10 @@
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
 #include "XKeyPress.h"
+#include "KESTROUI/recording/ClipExtraction.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxSystemInfo.h"
+#include "platform/profile/Configuration.h"
 #include "platform/profile/Utf16.h"
 
 extern char** environ;
@@ -110,6 +114,74 @@ TEST_F(RecorderStandIn, ShutdownEndsTheRecorderByItself) {
     EXPECT_FALSE(desktop->FindWindow(kRecorderClass, u""));
 }
 
+TEST_F(RecorderStandIn, ShutdownCompletesTheRecordingBeforeItIsAnsweredAndSendsNoNotice) {
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    PumpFor(std::chrono::milliseconds(1500));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_SHUTDOWN), 0);
+    // What the main program does next, at once: the recorder is terminated.
+    const auto capture = ChildrenOf(static_cast<pid_t>(recorder->Id()));
+    recorder->Terminate();
+    recorder.reset();
+    EXPECT_TRUE(capture.empty()) << "ffmpeg had ended when the answer came";
+    const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
+    ASSERT_EQ(files.size(), 1u);
+    const auto facts = Probe(files[0].path());
+    EXPECT_EQ(facts.width, 160) << "complete and readable";
+    EXPECT_GT(facts.seconds, 1.0);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(Count(WM_RECORDER_FINISHED), 0);
+}
+
+TEST_F(RecorderStandIn, TheFileBeingWrittenIsLockedSoTheLeftoverCleanUpKeepsIt) {
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
+    ASSERT_EQ(files.size(), 1u);
+    const auto recording = files[0].path();
+
+    platform_linux::LinuxFileSystem fileSystem;
+    Configuration configuration(install.ConfigurationFile());
+    platform_linux::LinuxSystemInfo system(configuration);
+    EXPECT_TRUE(fileSystem.IsBeingWritten(recording));
+    recording::DeleteLeftoverRecordings(fileSystem, system);
+    EXPECT_TRUE(fs::exists(recording)) << "a main program started while we record leaves the file alone";
+
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_FINISHED) == 1; }));
+    EXPECT_FALSE(fileSystem.IsBeingWritten(recording));
+    EXPECT_GT(Probe(recording).seconds, 0);
+    recording::DeleteLeftoverRecordings(fileSystem, system);
+    EXPECT_FALSE(fs::exists(recording)) << "once complete it is a leftover like any other";
+}
+
+TEST_F(RecorderStandIn, ARecordingStopsTenSecondsAfterTheMainWindowHasGone) {
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    // The main program ends through OK: its window goes, the recorder stays.
+    desktop->UnregisterWindow(*desktop->FindWindow(u"", kMainWindowTitle));
+    const auto gone = std::chrono::steady_clock::now();
+    const auto pid = static_cast<pid_t>(recorder->Id());
+    PumpFor(std::chrono::milliseconds(8000));
+    EXPECT_EQ(ChildrenOf(pid).size(), 1u) << "still recording within the 10 s";
+    ASSERT_TRUE(PumpUntil([&] { return ChildrenOf(pid).empty(); }, std::chrono::seconds(30)));
+    // Counted from the last check that saw the window, up to a second before it went.
+    EXPECT_GE(std::chrono::steady_clock::now() - gone, std::chrono::seconds(9));
+    const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_GT(Probe(files[0].path()).seconds, 5) << "completed, not cut off";
+    EXPECT_TRUE(desktop->FindWindow(kRecorderClass, u"")) << "the recorder itself stays, ready for the next start";
+}
+
 TEST_F(RecorderStandIn, KillingTheRecorderEndsItsCaptureWhichStillCompletesTheFile) {
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
@@ -131,27 +203,10 @@ TEST_F(RecorderStandIn, KillingTheRecorderEndsItsCaptureWhichStillCompletesTheFi
     EXPECT_GT(facts.seconds, 0);
 }
 
-TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere) {
+TEST_F(RecorderStandIn, RecordsTheX11ScreenAndWatchesTheHotkeyWhenADisplayIsThere) {
     if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const std::string fd = std::to_string(pipe[1]);
-    char xvfb[] = "/usr/bin/Xvfb", displayfd[] = "-displayfd", screen[] = "-screen", zero[] = "0",
-         geometry[] = "320x240x24", nolisten[] = "-nolisten", tcp[] = "tcp";
-    std::string fdText = fd;
-    char* argv[] = {xvfb, displayfd, fdText.data(), screen, zero, geometry, nolisten, tcp, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t server = 0;
-    ASSERT_EQ(::posix_spawn(&server, xvfb, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe[1]);
-    std::string number;
-    for (char c; ::read(pipe[0], &c, 1) == 1 && c != '\n';) number += c;
-    ::close(pipe[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running()) << "Xvfb did not start";
 
     WriteProfile(u"Publish", u"StartStreamHotkey", u"112");  // F1
     ASSERT_TRUE(StartRecorder());
@@ -160,13 +215,13 @@ TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere)
     const auto facts = Probe(RecordOnce(saveFolder));
 
     // The start hotkey, pressed on the display whatever window has the focus.
-    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));  // the keysym of F1
+    ASSERT_TRUE(display.PressKey(0xffbe));  // the keysym of F1
     EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
     // A new hotkey takes effect with the settings notice; the old one is let go.
     WriteProfile(u"Publish", u"StartStreamHotkey", u"113");  // F2
     EXPECT_EQ(SendToRecorder(WM_RECORDER_SETTINGS_CHANGED), 0);
-    ASSERT_TRUE(PressKeyOnDisplay(0xffbe));
-    ASSERT_TRUE(PressKeyOnDisplay(0xffbf));  // F2
+    ASSERT_TRUE(display.PressKey(0xffbe));
+    ASSERT_TRUE(display.PressKey(0xffbf));  // F2
     EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 2; }));
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(Count(WM_RECORDER_MARK), 2);
@@ -176,6 +231,4 @@ TEST_F(RecorderStandIn, RecordsTheX11ScreenAndGrabsTheHotkeyWhenADisplayIsThere)
     EXPECT_GT(facts.seconds, 0.5);
     recorder->Terminate();
     recorder.reset();
-    ::kill(server, SIGTERM);
-    ::waitpid(server, nullptr, 0);
 }

@@ -1,5 +1,6 @@
 #include "StandInFixture.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,8 +58,19 @@ int StandInFixture::Count(std::uint32_t message) const {
     return count;
 }
 
-bool StandInFixture::StartRecorder() {
+bool StandInFixture::StartRecorder(const fs::path& errorLog) {
+    // The recorder inherits our error output: point it at the log for the moment of the start.
+    const int saved = errorLog.empty() ? -1 : ::dup(2);
+    if (saved >= 0) {
+        const int log = ::open(errorLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        ::dup2(log, 2);
+        ::close(log);
+    }
     recorder = launcher.StartHidden("./KestroSr");
+    if (saved >= 0) {
+        ::dup2(saved, 2);
+        ::close(saved);
+    }
     return recorder && PumpUntil([&] { return desktop->FindWindow(recorder::kRecorderClass, u"").has_value(); });
 }
 

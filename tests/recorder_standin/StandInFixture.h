@@ -30,8 +30,8 @@ public:
     // Serves our window for a while, for things that must not happen.
     void PumpFor(std::chrono::milliseconds time);
     int Count(std::uint32_t message) const;
-    // Starts ./KestroSr and waits for its window.
-    bool StartRecorder();
+    // Starts ./KestroSr and waits for its window; its error output goes to errorLog if given.
+    bool StartRecorder(const std::filesystem::path& errorLog = {});
     std::optional<std::int64_t> SendToRecorder(std::uint32_t message);
     void WriteProfile(const char16_t* section, const char16_t* key, const std::u16string& value);
 

@@ -1,5 +1,45 @@
 #pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
 
-// Presses and releases a key on the X11 display named by DISPLAY, as a user would (XTest);
-// false when there is no display.
-bool PressKeyOnDisplay(unsigned long keysym);
+struct _XDisplay;
+
+// An Xvfb server of our own, named in DISPLAY while it lives, and a user at it (XTest).
+class VirtualDisplay {
+public:
+    VirtualDisplay();
+    ~VirtualDisplay();
+    bool Running() const { return m_input != nullptr; }
+
+    // Presses and releases a key as a user would, holding it down for a while if asked (long
+    // enough, the server repeats it); false when the layout has no such key.
+    bool PressKey(unsigned long keysym, std::chrono::milliseconds held = {});
+    bool PressButton(unsigned button);
+    // Gives each keysym the layout lacks a spare keycode, as a keyboard with those keys has.
+    bool AddKeysToLayout(const std::vector<unsigned long>& keysyms);
+    // Whether a top-level window of that title is on screen.
+    bool HasWindowTitled(const std::string& title);
+
+private:
+    pid_t m_server = 0;
+    _XDisplay* m_input = nullptr;
+};
+
+// A focused top-level window of another program, counting the key presses it receives.
+class FocusedWindow {
+public:
+    FocusedWindow();
+    ~FocusedWindow();
+    // Presses of this keysym that reached the window so far.
+    int PressesOf(unsigned long keysym);
+
+private:
+    _XDisplay* m_display = nullptr;
+    std::vector<unsigned> m_pressed;
+};
+
+// A display connection, retried: a server refuses a connection now and then.
+_XDisplay* OpenDisplay();

@@ -195,9 +195,12 @@ TEST_F(ExtractClipsTest, LeftoverRecordingsGoButClipsStayUnderAFolderNamedTmp) {
     files.AddFile(folder / "2130-01-12-14-09-30-15.mp4");
     files.AddFile(folder / "2130-01-12-14-09-30-15.JPG");
     files.AddFile(folder / "notes-tmp.txt");
+    files.AddFile(folder / "12-14-10-00-00-tmp.mp4");
+    files.LockForWriting(folder / "12-14-10-00-00-tmp.mp4");
     DeleteLeftoverRecordings(files, system);
     EXPECT_FALSE(files.Exists(folder / "12-14-09-30-15-tmp.mp4"));
-    for (const char* kept : {"old-TMP.mp4", "2130-01-12-14-09-30-15.mp4", "2130-01-12-14-09-30-15.JPG", "notes-tmp.txt"})
+    for (const char* kept : {"old-TMP.mp4", "2130-01-12-14-09-30-15.mp4", "2130-01-12-14-09-30-15.JPG", "notes-tmp.txt",
+                             "12-14-10-00-00-tmp.mp4"})
         EXPECT_TRUE(files.Exists(folder / kept)) << kept;
 }
 

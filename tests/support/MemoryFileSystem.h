@@ -21,6 +21,8 @@ public:
     void AddLink(const std::filesystem::path& path, Time created = {});
     // RemoveFile refuses this file from now on (open elsewhere, no right).
     void Pin(const std::filesystem::path& path) { m_pinned.insert(Key(path)); }
+    // IsBeingWritten holds for this file from now on.
+    void LockForWriting(const std::filesystem::path& path) { m_writing.insert(Key(path)); }
 
     std::vector<std::filesystem::path> AllPaths() const;
 
@@ -28,6 +30,7 @@ public:
     bool Exists(const std::filesystem::path& path) const override { return m_entries.count(Key(path)) != 0; }
     bool CreateFolder(const std::filesystem::path& path) override;
     bool RemoveFile(const std::filesystem::path& path) override;
+    bool IsBeingWritten(const std::filesystem::path& path) const override { return m_writing.count(Key(path)) != 0; }
     std::error_code RemoveEmptyFolder(const std::filesystem::path& path) override;
 
 private:
@@ -42,5 +45,6 @@ private:
 
     std::map<std::filesystem::path, Node> m_entries;
     std::set<std::filesystem::path> m_pinned;
+    std::set<std::filesystem::path> m_writing;
 };
 

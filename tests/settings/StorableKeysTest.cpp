@@ -1,0 +1,45 @@
+#include "KESTROUI/settings/StorableKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <QMetaEnum>
+#include <set>
+
+#include "platform/qt/Messages.h"
+#include "platform/qt/VirtualKeys.h"
+
+namespace {
+
+// Every key Qt knows under every combination of the modifiers that change the mapping.
+std::set<int> CodesOfOrdinaryKeyDowns() {
+    const QMetaEnum keys = QMetaEnum::fromType<Qt::Key>();
+    const Qt::KeyboardModifier modifiers[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                              Qt::MetaModifier, Qt::KeypadModifier, Qt::GroupSwitchModifier};
+    std::set<int> codes;
+    for (int k = 0; k < keys.keyCount(); ++k)
+        for (unsigned subset = 0; subset < (1u << std::size(modifiers)); ++subset) {
+            Qt::KeyboardModifiers held;
+            for (unsigned m = 0; m < std::size(modifiers); ++m)
+                if (subset & (1u << m)) held |= modifiers[m];
+            const auto down = qtui::KeyDownOf(keys.value(k), held);
+            if (down && down->message == qtui::WM_KEYDOWN) codes.insert(static_cast<int>(down->virtualKey));
+        }
+    return codes;
+}
+
+TEST(StorableKeys, HoldExactlyWhatTheCaptureCanStorePlusTheMiddleButton) {
+    const std::set<int> captured = CodesOfOrdinaryKeyDowns();
+    for (int code : captured) EXPECT_TRUE(settings::IsStorableKey(code)) << "captured but not in the table: " << code;
+    for (const auto& key : settings::StorableKeys()) {
+        if (key.code == 4) continue;
+        EXPECT_TRUE(captured.contains(key.code)) << "in the table but never captured: " << key.name;
+    }
+    EXPECT_TRUE(settings::IsStorableKey(4));
+}
+
+TEST(StorableKeys, LeaveOutWhatIsNeverCaptured) {
+    // Left and right buttons, F10 (a system key-down), and codes no key produces.
+    for (int code : {0, 1, 2, 3, 0x79, 0x6C, 0xFF, -1, 300}) EXPECT_FALSE(settings::IsStorableKey(code)) << code;
+}
+
+}  // namespace
