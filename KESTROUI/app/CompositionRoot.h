@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "KESTROUI/library/ClipLibrary.h"
+#include "KESTROUI/library/Upload.h"
 #include "KESTROUI/service/LoginState.h"
 #include "KESTROUI/service/ServiceClient.h"
 #include "KESTROUI/settings/StoredForms.h"
@@ -10,6 +12,7 @@
 #include "platform/linux/CurlHttpExchange.h"
 #include "platform/linux/IconvCodePages.h"
 #include "platform/linux/LinuxDesktop.h"
+#include "platform/linux/LinuxFileReader.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxLocalTime.h"
 #include "platform/linux/LinuxProcessLauncher.h"
@@ -41,16 +44,17 @@ public:
     ServiceClient NewServiceClient();
 
 private:
-    int Placeholder(const std::u16string& command);
-
     const std::filesystem::path m_runtimeFolder;
     Configuration m_configuration;
     platform_linux::LinuxSystemInfo m_system;
     platform_linux::LinuxFileSystem m_files;
     std::unique_ptr<platform_linux::LinuxDesktop> m_desktop;
     std::unique_ptr<QSocketNotifier> m_desktopNotifier;
+    // The recorder and the clip cuts; the previews' own pool; the shell's open.
     platform_linux::LinuxProcessLauncher m_launcher;
+    platform_linux::LinuxProcessLauncher m_previews;
     platform_linux::LinuxProcessLauncher m_shell;
+    platform_linux::LinuxFileReader m_reader;
     qtui::QtMessageBox m_messageBox;
     qtui::QtSound m_sound;
     platform_linux::SystemClock m_clock;
@@ -61,4 +65,7 @@ private:
     platform_linux::CurlHttpExchange m_exchange;
     ServiceClient m_service;
     LoginState m_loginState;
+    std::shared_ptr<const library::UploadServices> m_uploads;
+    // What outlives each opening of the clip library.
+    library::LibraryState m_libraryState;
 };

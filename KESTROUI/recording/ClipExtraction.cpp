@@ -27,6 +27,21 @@ std::vector<ports::FileEntry> RecordingsIn(const std::filesystem::path& folder, 
 
 }  // namespace
 
+std::vector<std::string> SinglePictureOutput(const std::filesystem::path& picture) {
+    const std::string name = FfmpegPath(picture);
+    if (name.find('%') == std::string::npos) return {name};
+    return {"-update", "1", "-frames:v", "1", name};
+}
+
+std::string PictureSequence(const std::filesystem::path& folder, const std::string& pattern) {
+    std::string escaped;
+    for (char c : FfmpegPath(folder / "")) {
+        escaped += c;
+        if (c == '%') escaped += '%';
+    }
+    return escaped + pattern;
+}
+
 std::filesystem::path SaveFolder(const ports::SystemInfo& system) {
     return settings::PathOf(settings::SaveFolderOf(settings::ReadSavePath(system.SystemDrive())));
 }
@@ -48,8 +63,11 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
         const std::string clip = ClipFileName(hourMinute, i, base);
         commands.push_back({"./ffmpeg", "-ss", SeekPosition(d), "-i", input, "-vframes", "845",
                             FfmpegPath(folder / clip), "-y"});
-        commands.push_back({"./ffmpeg", "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f", "image2", "-s",
-                            "640*408", FfmpegPath(folder / PictureFileName(clip)), "-y"});
+        std::vector<std::string> picture{"./ffmpeg", "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f",
+                                         "image2", "-s", "640*408"};
+        for (auto& argument : SinglePictureOutput(folder / PictureFileName(clip))) picture.push_back(std::move(argument));
+        picture.push_back("-y");
+        commands.push_back(std::move(picture));
     }
     return commands;
 }
@@ -64,7 +82,7 @@ int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const
         const int recordMode = settings::Read(settings::kRecordMode);
         const auto now = ports.localTime.HourMinuteAt(ports.clock.NowSeconds());
         // Outside programs' results are not looked at: a failed launch yields no clip.
-        for (const auto& argv : ClipCommands(recording.path, marks, recordMode, now)) ports.launcher.LaunchDetached(argv);
+        ports.launcher.LaunchBatch(ClipCommands(recording.path, marks, recordMode, now));
     }
     return static_cast<int>(recordings.size());
 }

@@ -32,6 +32,15 @@ struct Marks {
 std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& recording, const Marks& marks,
                                                    int recordMode, const std::optional<ports::HourMinute>& now);
 
+// ffmpeg's picture writer reads '%' sequences in an output name as a number pattern. A single
+// picture whose name holds a '%' keeps that name only with "-update 1 -frames:v 1" (which
+// write exactly that one picture); other names go as they are. The output arguments of a
+// single picture, a relative path as "./…".
+std::vector<std::string> SinglePictureOutput(const std::filesystem::path& picture);
+// A numbered picture sequence in the folder (pattern for instance "%d.JPG": 1.JPG, 2.JPG, …),
+// the folder's '%' doubled so that only the pattern counts.
+std::string PictureSequence(const std::filesystem::path& folder, const std::string& pattern);
+
 struct ExtractionPorts {
     ports::FileSystem& files;
     ports::ProcessLauncher& launcher;
@@ -40,9 +49,10 @@ struct ExtractionPorts {
     const ports::LocalTime& localTime;
 };
 
-// Launches the cuts for every "*.mp4" in the save folder whose file name holds the stamp, and
-// returns without waiting for them. The list is complete before the first launch, so clips
-// written meanwhile are never taken for recordings. Failures yield no clip and no message.
+// Launches the cuts for every "*.mp4" in the save folder whose file name holds the stamp, one
+// batch per recording, and returns without waiting for them. The list is complete before the
+// first launch, so clips written meanwhile are never taken for recordings. Failures yield no
+// clip and no message.
 // The number of recordings cut.
 int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports);
 

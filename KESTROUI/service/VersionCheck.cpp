@@ -8,6 +8,24 @@ std::u16string Utf8Value(const ServiceReply& reply, std::string_view pattern, st
     return text::FromUtf8(FindReplyValue(reply, pattern, limit, endChar));
 }
 
+// Only a web address goes to the shell's open: any other target the service sent would open a
+// file or run a program on this machine.
+bool IsWebAddress(std::u16string_view address) {
+    auto startsWith = [&](std::u16string_view scheme) {
+        if (address.size() <= scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i) {
+            char16_t c = address[i];
+            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+            if (c != scheme[i]) return false;
+        }
+        return true;
+    };
+    if (!startsWith(u"http://") && !startsWith(u"https://")) return false;
+    for (char16_t c : address)
+        if (c <= u' ' || c == 0x7F) return false;
+    return true;
+}
+
 }  // namespace
 
 AboutContent CheckVersion(ServiceClient& client, ports::MessageBox& owner) {
@@ -55,5 +73,5 @@ AboutContent CheckVersion(ServiceClient& client, ports::MessageBox& owner) {
 }
 
 void OpenDownloadAddress(ports::ProcessLauncher& launcher, const std::u16string& address) {
-    if (!address.empty()) launcher.ShellOpen(text::ToUtf8(address));
+    if (IsWebAddress(address)) launcher.ShellOpen(text::ToUtf8(address));
 }

@@ -21,5 +21,6 @@ struct AboutContent {
 // in a box on `owner`, and the dialog still opens with the current version alone.
 AboutContent CheckVersion(ServiceClient& client, ports::MessageBox& owner);
 
-// The update button: opens the download address in the browser; an empty one opens nothing.
+// The update button: opens the download address in the browser when it is an http or https
+// address without blanks or control characters; anything else (empty included) opens nothing.
 void OpenDownloadAddress(ports::ProcessLauncher& launcher, const std::u16string& address);

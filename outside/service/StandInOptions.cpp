@@ -51,5 +51,6 @@ std::optional<StandInOptions> ParseOptions(int argc, char** argv) {
         }
     }
     if (options.host.empty()) options.host = "127.0.0.1";
+    if (options.appUrl.empty()) options.appUrl = "http://" + options.host + ":8080/download";
     return options;
 }

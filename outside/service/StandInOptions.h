@@ -17,7 +17,7 @@ struct StandInOptions {
     std::string newestVersion = "1.0.1";
     std::string needUpdate = "1";
     std::string versionDescription = "新版本";
-    std::string appUrl = "http://127.0.0.1:8081/download";
+    std::string appUrl;  // the download page beside the service unless given
     // "--log-requests yes": one line "request <operation> <status> <body>" per answer, so a
     // black-box test can count what a program asked.
     bool logRequests = false;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Controls.h"
+#include "SitePages.h"
 #include "StandInOptions.h"
 #include "UserFile.h"
 #include "WebService.h"
@@ -18,6 +19,17 @@
 namespace {
 
 constexpr int kPort = 8080;
+
+void ServeSite(httplib::Server& server, const StandInOptions& options) {
+    const std::string help = BlackScreenHelpPage();
+    const std::string download = DownloadPage(options);
+    server.Get(kBlackScreenHelpPath, [help](const httplib::Request&, httplib::Response& response) {
+        response.set_content(help, "text/html;charset=UTF-8");
+    });
+    server.Get(kDownloadPath, [download](const httplib::Request&, httplib::Response& response) {
+        response.set_content(download, "text/html;charset=UTF-8");
+    });
+}
 
 void Serve(httplib::Server& server, WebService& service, const std::filesystem::path& control, bool logRequests) {
     for (const char* path : {"/vomi/app/vmuser/pcUserLogin", "/vomi/app/vmuser/pcAutoLogin",
@@ -73,6 +85,7 @@ int main(int argc, char** argv) {
 
     httplib::Server server;
     Serve(server, service, options->control, options->logRequests);
+    ServeSite(server, *options);
     if (!server.bind_to_port(options->host.c_str(), kPort)) {
         std::fprintf(stderr, "service-standin: cannot listen on %s:%d\n", options->host.c_str(), kPort);
         return 1;

@@ -12,8 +12,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "JobBatch.h"
 
 extern char** environ;
 
@@ -56,63 +64,78 @@ private:
     bool m_reaped = false;
 };
 
-// The program as exec will find it: a name with a slash as it stands, else searched in PATH.
-std::string Resolve(const std::string& program) {
-    if (program.empty()) return {};
-    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0 ? program : std::string();
-    const char* path = std::getenv("PATH");
-    std::string_view folders = path ? path : "/usr/bin:/bin";
-    while (true) {
-        const auto end = folders.find(':');
-        std::string candidate(folders.substr(0, end));
-        candidate = (candidate.empty() ? std::string(".") : candidate) + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-        if (end == std::string_view::npos) return {};
-        folders.remove_prefix(end + 1);
+// Started in a session of its own, stdio on /dev/null, nothing of ours but `keep` (put on
+// descriptor 3). The process number, or -1.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& argv, int keep) {
+    std::vector<std::string> arguments(argv);
+    std::vector<char*> pointers;
+    for (auto& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    // stderr too: a pipe nobody reads would stall or kill the program once we are gone.
+    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+    if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, keep >= 0 ? 4 : 3);
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    if (::posix_spawnp(&pid, program.c_str(), &actions, &attributes, pointers.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+// Never a zombie, never waited for by the caller.
+void Reap(pid_t pid) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
 
-// Between fork and exec only async-signal-safe calls: everything is prepared beforehand.
-[[noreturn]] void BecomeDetached(const char* program, char* const* argv, const char* queue,
-                                 const std::vector<std::string>& slots) {
-    ::setsid();
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int signal : {SIGINT, SIGTERM, SIGPIPE, SIGCHLD, SIGHUP}) ::signal(signal, SIG_DFL);
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null < 0) ::_exit(127);
-    // stderr too: a pipe nobody reads would stall or kill the program once we are gone.
-    for (int fd = 0; fd <= 2; ++fd) ::dup2(null, fd);
-    if (null > 2) ::close(null);
-    if (queue) {
-        const int queueFd = ::open(queue, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (queueFd < 0 || ::flock(queueFd, LOCK_EX) != 0) ::_exit(127);
-        for (bool found = false; !found;) {
-            for (const auto& slot : slots) {
-                // Not close-on-exec: the program itself holds the slot until it ends.
-                const int slotFd = ::open(slot.c_str(), O_RDWR | O_CREAT, 0600);
-                if (slotFd >= 0 && ::flock(slotFd, LOCK_EX | LOCK_NB) == 0) {
-                    found = true;
-                    break;
-                }
-                if (slotFd >= 0) ::close(slotFd);
-            }
-            if (!found) {
-                const timespec pause{0, 50'000'000};
-                ::nanosleep(&pause, nullptr);
-            }
-        }
-        ::close(queueFd);
+// A name no other batch of any program ever had.
+std::filesystem::path NewBatchName(const std::filesystem::path& folder) {
+    static std::atomic<unsigned> counter{0};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return folder / (std::to_string(::getpid()) + "-" + std::to_string(now.tv_sec) + std::to_string(now.tv_nsec) + "-" +
+                     std::to_string(counter++));
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) return false;
+        done += static_cast<std::size_t>(wrote);
     }
-    ::execve(program, argv, environ);
-    ::_exit(127);
+    return true;
+}
+
+std::uint64_t AvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    std::string unit;
+    while (meminfo >> key >> kib >> unit)
+        if (key == "MemAvailable:") return kib * 1024;
+    return 0;
 }
 
 }  // namespace
 
-LinuxProcessLauncher::LinuxProcessLauncher(std::filesystem::path slotFolder, int maxRunning)
-    : m_slotFolder(std::move(slotFolder)), m_maxRunning(maxRunning) {}
+LinuxProcessLauncher::LinuxProcessLauncher(JobPool pool) : m_pool(std::move(pool)) {}
+
+LinuxProcessLauncher::~LinuxProcessLauncher() {
+    // Every batch handed over reaches its runner, also when the program ends right after.
+    std::unique_lock lock(m_starts->mutex);
+    m_starts->done.wait(lock, [&] { return m_starts->pending == 0; });
+}
 
 std::unique_ptr<ports::ChildProcess> LinuxProcessLauncher::StartHidden(const std::filesystem::path& program) {
     posix_spawn_file_actions_t actions;
@@ -143,36 +166,60 @@ std::unique_ptr<ports::ChildProcess> LinuxProcessLauncher::StartHidden(const std
     return std::make_unique<LinuxChildProcess>(pid, pidfd);
 }
 
-bool LinuxProcessLauncher::LaunchDetached(const std::vector<std::string>& argv) { return Launch(argv, true); }
+bool LinuxProcessLauncher::LaunchBatch(const std::vector<std::vector<std::string>>& argvs) {
+    if (!m_pool) return false;
+    for (const auto& argv : argvs)
+        if (argv.empty()) return false;
+    if (argvs.empty()) return true;
+    const std::string runner = m_pool->runner.string();
+    if (::access(runner.c_str(), X_OK) != 0) return false;
+    std::error_code error;
+    std::filesystem::create_directories(m_pool->folder, error);
+    // Locked before it gets its name, so no reader ever takes it for a dead runner's leftover;
+    // the runner inherits the lock with the descriptor.
+    const auto name = NewBatchName(m_pool->folder);
+    const auto partial = std::filesystem::path(name).concat(".part");
+    const auto batch = std::filesystem::path(name).concat(kBatchExtension);
+    const int fd = ::open(partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (::flock(fd, LOCK_EX) != 0 || !WriteAll(fd, EncodeBatch(argvs)) || ::lseek(fd, 0, SEEK_SET) != 0 ||
+        ::rename(partial.c_str(), batch.c_str()) != 0) {
+        ::unlink(partial.c_str());
+        ::close(fd);
+        return false;
+    }
+    // The spawn waits until the runner has been scheduled and has started, milliseconds on a
+    // busy machine: a thread of its own pays that, then reaps the runner.
+    const std::vector<std::string> argv{runner, batch.string(), m_pool->folder.string(), std::to_string(m_pool->bound)};
+    auto starts = m_starts;
+    {
+        std::lock_guard lock(starts->mutex);
+        ++starts->pending;
+    }
+    try {
+        std::thread([starts, runner, argv, fd, batch] {
+            const pid_t pid = Spawn(runner, argv, fd);
+            if (pid < 0) ::unlink(batch.c_str());
+            ::close(fd);
+            {
+                std::lock_guard lock(starts->mutex);
+                --starts->pending;
+            }
+            starts->done.notify_all();
+            if (pid > 0) Reap(pid);
+        }).detach();
+    } catch (const std::system_error&) {
+        ::unlink(batch.c_str());
+        ::close(fd);
+        std::lock_guard lock(starts->mutex);
+        --starts->pending;
+        return false;
+    }
+    return true;
+}
 
-bool LinuxProcessLauncher::Launch(const std::vector<std::string>& argv, bool bounded) {
-    if (argv.empty()) return false;
-    const auto program = Resolve(argv[0]);
-    if (program.empty()) return false;
-    std::vector<std::string> arguments(argv);
-    std::vector<char*> pointers;
-    for (auto& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    std::string queue;
-    std::vector<std::string> slots;
-    if (bounded && m_maxRunning > 0) {
-        std::error_code ignored;
-        std::filesystem::create_directories(m_slotFolder, ignored);
-        queue = (m_slotFolder / "queue.lock").string();
-        for (int i = 0; i < m_maxRunning; ++i) slots.push_back((m_slotFolder / ("slot-" + std::to_string(i) + ".lock")).string());
-    }
-    const pid_t pid = ::fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        // The middle child ends at once, so the program is nobody's zombie: init adopts it.
-        const pid_t grandchild = ::fork();
-        if (grandchild == 0) BecomeDetached(program.c_str(), pointers.data(), queue.empty() ? nullptr : queue.c_str(), slots);
-        ::_exit(grandchild < 0 ? 1 : 0);
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool LinuxProcessLauncher::IsBeingMade(const std::filesystem::path& output) const {
+    return m_pool && IsOutputPending(m_pool->folder, output);
 }
 
 bool IsWebAddress(std::string_view target) {
@@ -192,12 +239,34 @@ bool IsWebAddress(std::string_view target) {
 }
 
 bool LinuxProcessLauncher::ShellOpen(const std::string& target) {
-    if (IsWebAddress(target)) return Launch({"xdg-open", target}, false);
+    if (IsWebAddress(target)) return Open(target);
     std::error_code error;
     if (target.empty() || !std::filesystem::exists(target, error)) return false;
     // Absolute, so a name that begins with '-' can never read as an option.
     const auto path = std::filesystem::absolute(target, error);
-    return !error && Launch({"xdg-open", path.string()}, false);
+    return !error && Open(path.string());
+}
+
+bool LinuxProcessLauncher::Open(const std::string& target) {
+    const pid_t pid = Spawn("xdg-open", {"xdg-open", target}, -1);
+    if (pid < 0) return false;
+    std::thread(Reap, pid).detach();
+    return true;
+}
+
+int JobBoundFor(unsigned cores, std::uint64_t availableBytes) {
+    constexpr std::uint64_t kMemoryPerJob = 512ull << 20;
+    const std::uint64_t byMemory = availableBytes / kMemoryPerJob;
+    const std::uint64_t byCores = static_cast<std::uint64_t>(cores > 0 ? cores : 1) + 1;
+    return static_cast<int>(std::max<std::uint64_t>(1, std::min(byCores, byMemory)));
+}
+
+int MachineJobBound() {
+    cpu_set_t usable;
+    const unsigned cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0
+                               ? static_cast<unsigned>(CPU_COUNT(&usable))
+                               : std::thread::hardware_concurrency();
+    return JobBoundFor(cores, AvailableMemory());
 }
 
 }  // namespace platform_linux

@@ -1,33 +1,60 @@
 #pragma once
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 #include "platform/ports/ProcessLauncher.h"
 
 namespace platform_linux {
 
-// Processes over fork/exec and posix_spawn, never a shell.
-//
-// Detached launches can be bounded: with maxRunning > 0 each launched process first waits,
-// before it becomes the program, until it holds one of maxRunning lock files in slotFolder,
-// and keeps that lock through the exec until it ends (the kernel then drops it). The bound
-// needs nothing of this process, so it still holds after this program has closed, and a
-// crashed program never leaks a slot. Only one waiter at a time looks for a free slot; the
-// others queue on a lock of their own.
+// Where a launcher's batches run: the job runner program, the pool's folder (its slot files
+// and batch files) and its bound, the most jobs of that pool running at once across every
+// program and runner (0: no bound). Separate pools never wait for each other.
+struct JobPool {
+    std::filesystem::path runner;
+    std::filesystem::path folder;
+    int bound = 0;
+};
+
+// Processes over posix_spawn, never a shell and never a copy of this process, so a launch
+// costs the same whatever this process holds. A batch goes to one job runner of the pool,
+// which outlives this program; the caller only writes the batch down.
 class LinuxProcessLauncher : public ports::ProcessLauncher {
 public:
+    // Without a pool: StartHidden and ShellOpen only; batches are refused.
     LinuxProcessLauncher() = default;
-    LinuxProcessLauncher(std::filesystem::path slotFolder, int maxRunning);
+    explicit LinuxProcessLauncher(JobPool pool);
+    ~LinuxProcessLauncher() override;
+    LinuxProcessLauncher(const LinuxProcessLauncher&) = delete;
+    LinuxProcessLauncher& operator=(const LinuxProcessLauncher&) = delete;
 
     std::unique_ptr<ports::ChildProcess> StartHidden(const std::filesystem::path& program) override;
-    bool LaunchDetached(const std::vector<std::string>& argv) override;
+    bool LaunchBatch(const std::vector<std::vector<std::string>>& argvs) override;
+    bool IsBeingMade(const std::filesystem::path& output) const override;
     bool ShellOpen(const std::string& target) override;
 
 private:
-    bool Launch(const std::vector<std::string>& argv, bool bounded);
+    bool Open(const std::string& target);
 
-    std::filesystem::path m_slotFolder;
-    int m_maxRunning = 0;
+    struct Starts {
+        std::mutex mutex;
+        std::condition_variable done;
+        int pending = 0;
+    };
+
+    std::optional<JobPool> m_pool;
+    std::shared_ptr<Starts> m_starts = std::make_shared<Starts>();
 };
+
+// The bound for a pool when the configuration leaves it to the machine: one job more than the
+// cores, so the cores stay busy while a job reads or starts, but no more than one job per
+// 512 MiB of available memory; at least one.
+int JobBoundFor(unsigned cores, std::uint64_t availableBytes);
+// The same for this machine, now.
+int MachineJobBound();
 
 // An http or https address without blanks or control characters.
 bool IsWebAddress(std::string_view target);

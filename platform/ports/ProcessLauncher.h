@@ -25,11 +25,16 @@ public:
     // Starts a program hidden, without arguments, stdin from /dev/null; nothing when it
     // cannot be started.
     virtual std::unique_ptr<ChildProcess> StartHidden(const std::filesystem::path& program) = 0;
-    // Runs argv[0] with the argument vector, detached: no shell, stdin from /dev/null, never
-    // waited for, no zombie, still running after this program ends. The real launcher may hold
-    // the program back until fewer than its configured number of launches run (the bound
-    // outlives this program). False when argv[0] cannot be run at all.
-    virtual bool LaunchDetached(const std::vector<std::string>& argv) = 0;
+    // Runs every argument vector of the batch (argv[0] the program, no shell, stdin from
+    // /dev/null), detached: never waited for, no zombie, still running after this program ends.
+    // The real launcher runs them in order under its bound, which holds across programs and
+    // crashes. A job's output is its last argument that does not begin with '-'. False when
+    // the batch cannot be started at all; a job whose program cannot be run simply makes nothing.
+    virtual bool LaunchBatch(const std::vector<std::vector<std::string>>& argvs) = 0;
+    // True while a job whose output is this file is queued or running; false once its program
+    // has ended, and false when whatever ran the job is gone. Relative paths count from the
+    // current directory.
+    virtual bool IsBeingMade(const std::filesystem::path& output) const = 0;
     // The shell's "open": an existing file or folder, or an http/https address, nothing else.
     // False when the target is refused or the opener cannot be started.
     virtual bool ShellOpen(const std::string& target) = 0;

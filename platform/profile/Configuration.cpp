@@ -1,7 +1,5 @@
 #include "Configuration.h"
 
-#include <thread>
-
 #include "PrivateProfile.h"
 #include "Utf16.h"
 
@@ -32,9 +30,8 @@ int Configuration::HttpConnectTimeoutMs() const { return Integer(u"Http", u"Conn
 int Configuration::HttpIdleTimeoutMs() const { return Integer(u"Http", u"IdleTimeoutMs", 30000); }
 
 int Configuration::ExtractionMaxRunning() const {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const int configured = Integer(u"Extraction", u"MaxRunning", 0);
-    return configured > 0 ? configured : (cores > 0 ? cores : 1);
+    return configured > 0 ? configured : 0;
 }
 
 std::optional<std::array<std::uint16_t, 32>> Configuration::ScrambleTable() const {

@@ -38,7 +38,8 @@ public:
     // [Http]: time-outs in milliseconds.
     int HttpConnectTimeoutMs() const;
     int HttpIdleTimeoutMs() const;
-    // [Extraction]: how many ffmpeg run at once; the number of cores unless set.
+    // [Extraction]: how many ffmpeg cut clips at once; 0 when not set (or not positive): the
+    // machine chooses then.
     int ExtractionMaxRunning() const;
 
 private:

@@ -25,7 +25,10 @@
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/ports/HttpExchange.h"
 #include "platform/qt/DialogTemplate.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/profile/Utf16.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/Loopback.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeTimerHost.h"
 #include "tests/support/RecordingLauncher.h"
@@ -193,37 +196,44 @@ TEST_F(MainDialogTest, ASystemCloseEndsTheProgramEvenWithTheGuideOpen) {
     EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
 }
 
-TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindowOrSayTheyAreNotThereYet) {
+TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindow) {
     TempInstallation installation;
     std::ofstream("KestroSr") << "#!/bin/sh\nexec sleep 60\n";  // a recorder that only waits
     fs::permissions("KestroSr", fs::perms::owner_all);
+    // No service answers there: the About dialog's version check fails at once.
+    profile::WritePrivateProfileStringW(u"Service", u"Host", text::FromUtf8(LoopbackAddressForCurrentTest()),
+                                        installation.ConfigurationFile());
     CompositionRoot root;
     ASSERT_TRUE(root.Desktop());
     CKESTROUIDlg dialog(root.MainWindowParts(), [&root](qtui::Dialog& owner) { return root.Dialogs(owner); });
     dialog.Create();
     const struct {
         int command;
-        const char* opens;  // a dialog class, or the placeholder's box
+        const char* opens;
     } cases[] = {
-        {CKESTROUIDlg::IDC_CONNECT_DEVICE, "CConnectPC"}, {CKESTROUIDlg::IDC_SETTINGS, "box"},
-        {CKESTROUIDlg::IDC_LOGIN, "box"},                 {CKESTROUIDlg::IDC_ABOUT, "box"},
-        {CKESTROUIDlg::IDC_CLIP_LIBRARY, "box"},
+        {CKESTROUIDlg::IDC_CONNECT_DEVICE, "CConnectPC"}, {CKESTROUIDlg::IDC_SETTINGS, "CSettingDlg"},
+        {CKESTROUIDlg::IDC_LOGIN, "CLogIn"},              {CKESTROUIDlg::IDC_ABOUT, "CNewAboutDlg"},
+        {CKESTROUIDlg::IDC_CLIP_LIBRARY, "CUpdateWebDlg"},
     };
     for (const auto& c : cases) {
-        QString seen;
-        QTimer::singleShot(0, &dialog, [&] {
+        QStringList seen;
+        // Whatever opens on top (a dialog, or a box of its own) is noted and closed, down to the
+        // main window.
+        std::function<void()> closeTop = [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                seen = box->text().contains(QStringLiteral("还没有做好")) ? QStringLiteral("box") : box->text();
-                box->done(QMessageBox::Ok);
-            } else if (auto* opened = qobject_cast<qtui::Dialog*>(modal)) {
-                seen = opened->Owner() == &dialog ? QString::fromLatin1(opened->metaObject()->className())
-                                                  : QStringLiteral("not owned");
-                opened->EndDialog(qtui::IDCANCEL);
-            }
-        });
+            if (!modal || modal == &dialog) return;
+            if (auto* opened = qobject_cast<qtui::Dialog*>(modal))
+                seen << (opened->Owner() == &dialog ? QString::fromLatin1(opened->metaObject()->className())
+                                                    : QStringLiteral("not owned"));
+            else
+                seen << QStringLiteral("box");
+            if (auto* modalDialog = qobject_cast<QDialog*>(modal)) modalDialog->done(qtui::IDCANCEL);
+            QTimer::singleShot(0, &dialog, closeTop);
+        };
+        QTimer::singleShot(0, &dialog, closeTop);
         dialog.SendCommand(c.command);
-        EXPECT_EQ(seen, QString::fromLatin1(c.opens)) << c.command;
+        EXPECT_TRUE(seen.contains(QString::fromLatin1(c.opens))) << c.command << ": " << seen.join(u' ').toStdString();
+        EXPECT_FALSE(seen.contains(QStringLiteral("not owned"))) << c.command;
     }
     dialog.SendCommand(CKESTROUIDlg::IDC_CLOSE);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 #include "tests/support/TempInstallation.h"
 
@@ -25,7 +24,7 @@ TEST(Configuration, ShippedFileHoldsEveryValue) {
     EXPECT_TRUE(configuration.ScrambleTable().has_value());
     EXPECT_EQ(configuration.HttpConnectTimeoutMs(), 60000);
     EXPECT_EQ(configuration.HttpIdleTimeoutMs(), 30000);
-    EXPECT_EQ(configuration.ExtractionMaxRunning(), static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    EXPECT_EQ(configuration.ExtractionMaxRunning(), 0);
 }
 
 TEST(Configuration, MissingFileGivesTheDefaults) {
@@ -36,7 +35,7 @@ TEST(Configuration, MissingFileGivesTheDefaults) {
     EXPECT_EQ(configuration.HttpIdleTimeoutMs(), 30000);
     EXPECT_EQ(configuration.StorageConnectTimeoutMs(), 60000);
     EXPECT_EQ(configuration.StorageIdleTimeoutMs(), 30000);
-    EXPECT_GE(configuration.ExtractionMaxRunning(), 1);
+    EXPECT_EQ(configuration.ExtractionMaxRunning(), 0);
     EXPECT_FALSE(configuration.ScrambleTable().has_value());
     EXPECT_EQ(configuration.Secret(), "");
 }

@@ -11,7 +11,9 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/RealProcesses.h"
 #include "tests/support/TempInstallation.h"
+#include "platform/linux/JobBatch.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 
 namespace fs = std::filesystem;
@@ -105,25 +107,30 @@ TEST(LinuxProcessLauncher, AChildThatEndedByItselfIsReapedAndNotSignalled) {
 
 TEST(LinuxProcessLauncher, MissingProgramsStartNothing) {
     TempInstallation install;
-    LinuxProcessLauncher launcher;
+    LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 2});
     EXPECT_FALSE(launcher.StartHidden("./KestroSr"));
-    EXPECT_FALSE(launcher.LaunchDetached({"./ffmpeg", "-y"}));
-    EXPECT_FALSE(launcher.LaunchDetached({}));
+    EXPECT_FALSE(launcher.LaunchBatch({{"./ffmpeg", "out"}, {}})) << "an empty vector spoils the batch";
+    EXPECT_FALSE(LinuxProcessLauncher().LaunchBatch({{"/bin/true"}})) << "no pool, no batches";
+    LinuxProcessLauncher noRunner(platform_linux::JobPool{"./vomicam-jobs", install.RuntimeFolder() / "jobs", 2});
+    EXPECT_FALSE(noRunner.LaunchBatch({{"/bin/true"}}));
+    EXPECT_FALSE(noRunner.IsBeingMade("out")) << "a batch that never started leaves nothing behind";
     std::ofstream("notexec") << "x";
-    EXPECT_FALSE(launcher.LaunchDetached({"./notexec"}));
+    ASSERT_TRUE(launcher.LaunchBatch({{"./ffmpeg", "out"}, {"./notexec", "out2"}}));
+    EXPECT_TRUE(WaitFor([&] { return !launcher.IsBeingMade("out") && !launcher.IsBeingMade("out2"); }));
+    EXPECT_TRUE(WaitFor([] { return ChildrenOfThisProcess().empty(); }));
 }
 
-TEST(LinuxProcessLauncher, DetachedArgumentsArriveVerbatimWithoutShellAndWithoutZombies) {
+TEST(LinuxProcessLauncher, BatchArgumentsArriveVerbatimWithoutShellAndWithoutZombies) {
     TempInstallation install;
     WriteScript("tool",
                 "{ printf '%s\\n' \"$@\"; readlink /proc/self/fd/0; readlink /proc/self/fd/2; echo $PPID; } > out.tmp;"
                 " mv out.tmp out");
     const std::vector<std::string> hostile{"a b", "\"quoted\" 'too'", "$(touch pwned)", "x;touch pwned2", "中文 名",
-                                           "-y"};
+                                           "", "%d %%", "-y"};
     std::vector<std::string> argv{"./tool"};
     argv.insert(argv.end(), hostile.begin(), hostile.end());
-    LinuxProcessLauncher launcher;
-    ASSERT_TRUE(launcher.LaunchDetached(argv));
+    LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 1});
+    ASSERT_TRUE(launcher.LaunchBatch({argv}));
     ASSERT_TRUE(WaitFor([] { return fs::exists("out"); }));
     std::istringstream lines(Read("out"));
     std::string line;
@@ -136,28 +143,124 @@ TEST(LinuxProcessLauncher, DetachedArgumentsArriveVerbatimWithoutShellAndWithout
     std::getline(lines, line);
     EXPECT_EQ(line, "/dev/null") << "stderr is no pipe that could stall";
     std::getline(lines, line);
-    EXPECT_NE(std::stoi(line), ::getpid()) << "adopted by another, never our child";
+    EXPECT_NE(std::stoi(line), ::getpid()) << "the runner's child, never ours";
     EXPECT_FALSE(fs::exists("pwned") || fs::exists("pwned2"));
     EXPECT_TRUE(WaitFor([] { return ChildrenOfThisProcess().empty(); })) << "no zombie left behind";
 }
 
-TEST(LinuxProcessLauncher, BoundedLaunchesNeverRunMoreThanTheirSlots) {
+TEST(LinuxProcessLauncher, BatchesNeverRunMoreJobsThanTheirPoolsSlots) {
     struct Case {
         int slots;
-        int launches;
+        std::vector<int> batches;  // jobs per batch, each batch its own runner
     };
-    for (const Case& c : {Case{1, 3}, Case{2, 5}}) {
+    for (const Case& c : {Case{1, {3}}, Case{2, {3, 2}}, Case{3, {2, 2, 2}}}) {
         TempInstallation install;
         WriteScript("work", "echo s >> log; sleep 0.2; echo e >> log");
-        LinuxProcessLauncher launcher(install.RuntimeFolder() / "extraction", c.slots);
-        for (int i = 0; i < c.launches; ++i) ASSERT_TRUE(launcher.LaunchDetached({"./work"}));
-        ASSERT_TRUE(WaitFor([&] { return Read("log").size() == static_cast<std::size_t>(4 * c.launches); }));
+        LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", c.slots});
+        int jobs = 0;
+        for (int size : c.batches) {
+            ASSERT_TRUE(launcher.LaunchBatch(std::vector<std::vector<std::string>>(static_cast<std::size_t>(size), {"./work"})));
+            jobs += size;
+        }
+        ASSERT_TRUE(WaitFor([&] { return Read("log").size() == static_cast<std::size_t>(4 * jobs); }));
         int running = 0, most = 0;
         for (char c2 : Read("log")) {
             if (c2 == 's') most = std::max(most, ++running);
             if (c2 == 'e') --running;
         }
-        EXPECT_EQ(most, std::min(c.slots, c.launches)) << c.slots << " slots";
+        EXPECT_EQ(most, std::min(c.slots, jobs)) << c.slots << " slots";
+    }
+}
+
+// Jobs that run until the test lets them go by creating "go".
+class HeldJobs : public testing::Test {
+protected:
+    void SetUp() override {
+        WriteScript("hold", "echo $$ >> started; while [ ! -e go ]; do sleep 0.05; done; touch \"$1\"");
+    }
+    LinuxProcessLauncher Pool(const char* name, int bound) {
+        return LinuxProcessLauncher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / name, bound});
+    }
+    std::size_t Started() {
+        std::istringstream lines(Read("started"));
+        return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(lines), {}, '\n'));
+    }
+
+    TempInstallation install;
+};
+
+TEST_F(HeldJobs, AnOutputIsBeingMadeWhileQueuedOrRunningAndNoLonger) {
+    auto launcher = Pool("jobs", 1);
+    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "out/one.mp4"}, {"./hold", "-update", "1", "out/100%.JPG", "-y"}}));
+    EXPECT_TRUE(launcher.IsBeingMade("out/one.mp4")) << "from the moment the launch returns";
+    ASSERT_TRUE(WaitFor([&] { return Started() == 1; }));
+    EXPECT_TRUE(launcher.IsBeingMade(fs::current_path() / "out/../out/one.mp4")) << "running, any spelling";
+    EXPECT_TRUE(launcher.IsBeingMade("out/100%.JPG")) << "queued";
+    EXPECT_FALSE(launcher.IsBeingMade("out/two.mp4"));
+    std::ofstream("go").put('x');
+    EXPECT_TRUE(WaitFor([&] { return !launcher.IsBeingMade("out/one.mp4") && !launcher.IsBeingMade("out/100%.JPG"); }));
+    EXPECT_TRUE(WaitFor([] { return ChildrenOfThisProcess().empty(); }));
+}
+
+TEST_F(HeldJobs, ACrashedRunnerLeavesNothingMarkedAndItsRunningJobKeepsTheBound) {
+    auto launcher = Pool("jobs", 1);
+    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "one"}, {"./hold", "two"}}));
+    ASSERT_TRUE(WaitFor([&] { return Started() == 1; }));
+    const auto runners = ChildrenOfThisProcess();
+    ASSERT_EQ(runners.size(), 1u);
+    ::kill(runners[0], SIGKILL);
+    EXPECT_TRUE(WaitFor([&] { return !launcher.IsBeingMade("one") && !launcher.IsBeingMade("two"); }));
+    for (const auto& entry : fs::directory_iterator(install.RuntimeFolder() / "jobs"))
+        EXPECT_NE(entry.path().extension(), ".batch") << "the dead runner's batch is cleared away";
+
+    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "three"}}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Started(), 1u) << "the orphaned job still holds the only slot";
+    EXPECT_TRUE(launcher.IsBeingMade("three"));
+    std::ofstream("go").put('x');
+    EXPECT_TRUE(WaitFor([&] { return fs::exists("three"); }));
+    EXPECT_FALSE(fs::exists("two")) << "what the dead runner had queued never runs";
+}
+
+TEST_F(HeldJobs, SeparatePoolsNeverWaitForEachOther) {
+    auto clips = Pool("clips", 1);
+    auto previews = Pool("previews", 1);
+    ASSERT_TRUE(clips.LaunchBatch({{"./hold", "clip"}, {"./hold", "clip2"}}));
+    ASSERT_TRUE(WaitFor([&] { return Started() == 1; }));
+    ASSERT_TRUE(previews.LaunchBatch({{"./hold", "preview"}}));
+    EXPECT_TRUE(WaitFor([&] { return Started() == 2; })) << "the preview starts beside the clip";
+    std::ofstream("go").put('x');
+    EXPECT_TRUE(WaitFor([] { return fs::exists("clip2") && fs::exists("preview"); }));
+}
+
+TEST(JobOutput, IsTheLastArgumentThatIsNoOption) {
+    TempInstallation install;
+    const fs::path here = fs::current_path();
+    struct Case {
+        std::vector<std::string> argv;
+        fs::path output;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"./ffmpeg", "-ss", "0:0:4", "-i", "in.mp4", "-vframes", "845", "./a%%b/c.mp4", "-y"}, here / "a%%b/c.mp4"},
+             {{"./ffmpeg", "-i", "in.mp4", "-f", "image2", "-update", "1", "-frames:v", "1", "./a%d/c.JPG", "-y"},
+              here / "a%d/c.JPG"},
+             {{"./ffmpeg", "-i", "/abs/x.mp4", "/abs/dir/../y.mp4"}, "/abs/y.mp4"},
+             {{"./tool", "-y"}, fs::path()},
+             {{"./tool"}, fs::path()},
+         })
+        EXPECT_EQ(platform_linux::JobOutput(c.argv), c.output) << c.argv.back();
+}
+
+TEST(LinuxProcessLauncher, JobsWritingTheSameFileRunOneAfterTheOther) {
+    using Batch = std::vector<std::vector<std::string>>;
+    for (const auto& batches : {std::vector<Batch>{{{"./work", "same.mp4"}, {"./work", "./same.mp4"}}},
+                                std::vector<Batch>{{{"./work", "same.mp4"}}, {{"./work", "same.mp4"}}}}) {
+        TempInstallation install;
+        WriteScript("work", "echo s >> log; sleep 0.3; echo e >> log");
+        LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 3});
+        for (const auto& batch : batches) ASSERT_TRUE(launcher.LaunchBatch(batch));
+        ASSERT_TRUE(WaitFor([] { return Read("log").size() == 8; }));
+        EXPECT_EQ(Read("log"), "s\ne\ns\ne\n") << batches.size() << " batches";
     }
 }
 
@@ -166,14 +269,17 @@ TEST(LinuxProcessLauncher, TheBoundHoldsAfterTheLaunchingProgramHasEnded) {
     WriteScript("work", "echo s >> log; sleep 0.2; echo e >> log");
     const pid_t program = ::fork();
     if (program == 0) {
-        LinuxProcessLauncher launcher(install.RuntimeFolder() / "extraction", 1);
-        for (int i = 0; i < 3; ++i) launcher.LaunchDetached({"./work"});
-        ::_exit(0);
+        bool launched = false;
+        {
+            LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 1});
+            launched = launcher.LaunchBatch({{"./work"}, {"./work"}, {"./work"}});
+        }  // the program ends at once: its launcher hands the batch over first
+        ::_exit(launched ? 0 : 1);
     }
     int status = -1;
     ::waitpid(program, &status, 0);
     ASSERT_EQ(status, 0);
-    ASSERT_TRUE(WaitFor([] { return Read("log").size() == 12; })) << "every launch still runs";
+    ASSERT_TRUE(WaitFor([] { return Read("log").size() == 12; })) << "every job still runs";
     EXPECT_EQ(Read("log"), "s\ne\ns\ne\ns\ne\n");
 }
 
@@ -203,4 +309,17 @@ TEST(LinuxProcessLauncher, ShellOpenTakesOnlyExistingFilesAndWebAddresses) {
                                             "https://example.com/a?b=c"};
     EXPECT_TRUE(WaitFor([&] { return linesOf(Read("opened")) == expected; })) << Read("opened");
     setenv("PATH", previous.c_str(), 1);
+}
+
+TEST(JobBound, OneMoreThanTheCoresButOnePer512MiBAvailable) {
+    constexpr std::uint64_t MiB = 1 << 20;
+    struct Case {
+        unsigned cores;
+        std::uint64_t available;
+        int bound;
+    };
+    for (const Case& c : {Case{2, 22'000 * MiB, 3}, Case{8, 64'000 * MiB, 9}, Case{8, 2'048 * MiB, 4},
+                          Case{16, 1'100 * MiB, 2}, Case{4, 100 * MiB, 1}, Case{0, 0, 1}})
+        EXPECT_EQ(platform_linux::JobBoundFor(c.cores, c.available), c.bound) << c.cores << " cores";
+    EXPECT_GE(platform_linux::MachineJobBound(), 1);
 }

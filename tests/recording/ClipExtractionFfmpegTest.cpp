@@ -33,8 +33,9 @@ protected:
         marks.times[0] = kRequested;
         for (const auto d : marksAfter) marks.times[static_cast<std::size_t>(++marks.count)] = kRequested + d;
         ExtractClips(stamp, marks, {files, launcher, system, clock, localTime});
-        // Detached: done when no ffmpeg of this installation runs any more.
-        ASSERT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 120s));
+        // Detached: done when the batch has ended.
+        ASSERT_TRUE(WaitUntil([&] { return !BatchesPendingIn(installation.RuntimeFolder() / "extraction"); }, 120s));
+        EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 5s)) << "nothing left running";
     }
     void ExpectClip(const fs::path& clip) {
         EXPECT_EQ(FrameCount(clip), 845) << clip.filename();
@@ -43,7 +44,8 @@ protected:
 
     TempInstallation installation;
     platform_linux::LinuxFileSystem files;
-    platform_linux::LinuxProcessLauncher launcher{installation.Root() / "slots", 2};
+    platform_linux::LinuxProcessLauncher launcher{
+        platform_linux::JobPool{JobRunnerProgram(), installation.RuntimeFolder() / "extraction", 2}};
     FixedSystemInfo system{installation.SystemDrive()};
     FakeClock clock;
     FixedLocalTime localTime;
@@ -71,6 +73,29 @@ TEST_F(ExtractionWithFfmpeg, HostileNamesYieldTheirClipsAndRunNothingElse) {
     ExpectClip(save / "2130-01-x $(touch pwned);'\"-00-00-00-00-05.mp4");
     EXPECT_FALSE(fs::exists(installation.Root() / "pwned"));
     EXPECT_FALSE(fs::exists(save / "pwned"));
+}
+
+TEST_F(ExtractionWithFfmpeg, SaveFoldersWithPercentSignsGetEveryClipAndPictureUnderItsName) {
+    for (const std::string name : {"100%", "a%d", "a%%b"}) {
+        const fs::path save = name;
+        CutFrom(save, "00-00-00-00-05-tmp.mp4", u"00-00-00-00-05", {30, 40});
+        ExpectClip(save / "2130-01-00-00-00-00-05.mp4");
+        ExpectClip(save / "2130-02-00-00-00-00-05.mp4");
+        EXPECT_EQ(std::distance(fs::directory_iterator(save), fs::directory_iterator()), 5) << name << ": nothing else";
+    }
+    EXPECT_FALSE(fs::exists("a1") || fs::exists("100")) << "no name read as a pattern";
+}
+
+TEST_F(ExtractionWithFfmpeg, APictureSequenceLandsInAFolderWithPercentSigns) {
+    for (const std::string name : {"100%", "a%d", "a%%b"}) {
+        const fs::path frames = fs::path(name) / "frames";
+        fs::create_directories(frames);
+        ASSERT_EQ(RunAndWait({"./ffmpeg", "-t", "3", "-i", SyntheticRecording(BuildDir() / "test-media", 90, 160, 120).string(),
+                              "-r", "1", "-s", "400*225", PictureSequence(frames, "%d.JPG"), "-y"}),
+                  0);
+        EXPECT_EQ(PictureSize(frames / "1.JPG"), std::make_pair(400, 225)) << name;
+        EXPECT_TRUE(fs::exists(frames / "3.JPG")) << name;
+    }
 }
 
 TEST_F(ExtractionWithFfmpeg, ACapitalExtensionKeepsItInTheClipName) {

@@ -178,6 +178,30 @@ TEST_F(ExtractClipsTest, HostileNamesTravelAsSingleArguments) {
     }
 }
 
+TEST_F(ExtractClipsTest, APercentInTheSaveFolderMakesThePictureNameLiteral) {
+    for (const std::string name : {"100%", "a%d", "a%%b"}) {
+        launcher.launched.clear();
+        const fs::path folder = installation.SystemDrive() / name;
+        settings::WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
+        files.AddFile(folder / "s-tmp.mp4");
+        Extract(u"", MarksAt({30}));
+        const std::string input = (folder / "s-tmp.mp4").string();
+        ASSERT_EQ(launcher.launched.size(), 2u) << name;
+        EXPECT_EQ(launcher.launched[0], Clip("0:0:4", input, (folder / "2130-01-s.mp4").string()));
+        EXPECT_EQ(launcher.launched[1], (Argv{"./ffmpeg", "-ss", "0:0:24", "-i", input, "-f", "image2", "-s", "640*408",
+                                              "-update", "1", "-frames:v", "1", (folder / "2130-01-s.JPG").string(), "-y"}));
+    }
+}
+
+TEST(PictureOutputs, OnlyAPercentChangesWhatFfmpegIsGiven) {
+    EXPECT_EQ(SinglePictureOutput("/s/a.JPG"), Argv{"/s/a.JPG"});
+    EXPECT_EQ(SinglePictureOutput("-s/a.JPG"), Argv{"./-s/a.JPG"});
+    EXPECT_EQ(SinglePictureOutput("/s%d/a.JPG"), (Argv{"-update", "1", "-frames:v", "1", "/s%d/a.JPG"}));
+    EXPECT_EQ(PictureSequence("/s/f", "%d.JPG"), "/s/f/%d.JPG");
+    EXPECT_EQ(PictureSequence("/1%/a%%b/a%d", "%d.JPG"), "/1%%/a%%%%b/a%%d/%d.JPG");
+    EXPECT_EQ(PictureSequence("f", "%d.JPG"), "./f/%d.JPG");
+}
+
 TEST_F(ExtractClipsTest, ARelativeSaveFolderReachesFfmpegAsAPathNeverAsAnOption) {
     settings::WriteSavePath(u"-vf/kestro.mp4");
     files.AddFile("-vf/s-tmp.mp4");

@@ -2,6 +2,7 @@
 
 #include "FakeHttpExchange.h"
 #include "ServiceTestFixture.h"
+#include "tests/support/RecordingLauncher.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 namespace {
@@ -80,6 +81,34 @@ TEST_F(VersionCheckTest, SendsTheRequestEvenWithoutAStoredToken) {
     ASSERT_EQ(m_exchange.posted.size(), 1u);
     EXPECT_EQ(m_exchange.posted[0].path, "/vomi/app/vmuser/getPcNewVersion");
     EXPECT_TRUE(m_exchange.posted[0].body.ends_with("&pcAccessToken="));
+}
+
+TEST(OpenDownloadAddress, OnlyWebAddressesReachTheBrowser) {
+    const struct {
+        std::u16string address;
+        bool opened;
+    } cases[] = {
+        {u"http://127.0.0.1:8080/download", true},
+        {u"https://vomicam.example/下载?v=1.2.0", true},
+        {u"HTTPS://vomicam.example/", true},
+        {u"", false},
+        {u"http://", false},
+        {u"/usr/bin/xterm", false},
+        {u"file:///etc/passwd", false},
+        {u"ftp://vomicam.example/setup", false},
+        {u"javascript:alert(1)", false},
+        {u"http://a b/", false},
+        {u"http://a/\nb", false},
+        {u" http://vomicam.example/", false},
+    };
+    for (const auto& c : cases) {
+        RecordingLauncher launcher;
+        OpenDownloadAddress(launcher, c.address);
+        ASSERT_EQ(launcher.opened.size(), c.opened ? 1u : 0u) << text::ToUtf8(c.address);
+        if (c.opened) {
+            EXPECT_EQ(launcher.opened[0], text::ToUtf8(c.address));
+        }
+    }
 }
 
 }  // namespace

@@ -94,8 +94,9 @@ std::optional<int> FrameCount(const fs::path& file) {
 
 std::optional<std::pair<int, int>> PictureSize(const fs::path& file) {
     std::string out;
-    if (RunAndWait({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of",
-                    "csv=p=0:s=x", file.string()},
+    // A picture's name is a name, never a number pattern, whatever '%' it holds.
+    if (RunAndWait({"ffprobe", "-v", "error", "-pattern_type", "none", "-select_streams", "v:0", "-show_entries",
+                    "stream=width,height", "-of", "csv=p=0:s=x", file.string()},
                    &out) != 0)
         return std::nullopt;
     int w = 0, h = 0;
@@ -119,4 +120,13 @@ void InstallFfmpegHere() {
     while (!path.empty() && (path.back() == '\n' || path.back() == ' ')) path.pop_back();
     if (path.empty()) throw std::runtime_error("ffmpeg is not installed");
     fs::create_symlink(path, "ffmpeg");
+}
+
+fs::path JobRunnerProgram() { return VOMICAM_JOB_RUNNER; }
+
+bool BatchesPendingIn(const fs::path& poolFolder) {
+    std::error_code error;
+    for (fs::directory_iterator it(poolFolder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".batch") return true;
+    return false;
 }

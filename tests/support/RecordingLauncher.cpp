@@ -27,10 +27,13 @@ std::unique_ptr<ports::ChildProcess> RecordingLauncher::StartHidden(const std::f
     return std::make_unique<RecordedChild>(*this, nextId++);
 }
 
-bool RecordingLauncher::LaunchDetached(const std::vector<std::string>& argv) {
-    launched.push_back(argv);
+bool RecordingLauncher::LaunchBatch(const std::vector<std::vector<std::string>>& argvs) {
+    batches.push_back(argvs);
+    launched.insert(launched.end(), argvs.begin(), argvs.end());
     return launchSucceeds;
 }
+
+bool RecordingLauncher::IsBeingMade(const std::filesystem::path& output) const { return beingMade.count(output) > 0; }
 
 bool RecordingLauncher::ShellOpen(const std::string& target) {
     opened.push_back(target);

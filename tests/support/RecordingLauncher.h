@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 class RecordingLauncher : public ports::ProcessLauncher {
 public:
     std::vector<std::filesystem::path> started;          // StartHidden, in order
-    std::vector<std::vector<std::string>> launched;       // LaunchDetached argument vectors
+    std::vector<std::vector<std::vector<std::string>>> batches;  // LaunchBatch calls, in order
+    std::vector<std::vector<std::string>> launched;       // every batch's argument vectors, in order
     std::vector<std::string> opened;                      // ShellOpen targets
     std::vector<std::uint32_t> terminated;                // Id of every child Terminate reached
 
@@ -23,8 +25,11 @@ public:
     std::uint32_t nextId = 4242;
     // When false, a child's Terminate finds its process gone (it ended by itself).
     bool childAlive = true;
+    // The outputs IsBeingMade answers true for.
+    std::set<std::filesystem::path> beingMade;
 
     std::unique_ptr<ports::ChildProcess> StartHidden(const std::filesystem::path& program) override;
-    bool LaunchDetached(const std::vector<std::string>& argv) override;
+    bool LaunchBatch(const std::vector<std::vector<std::string>>& argvs) override;
+    bool IsBeingMade(const std::filesystem::path& output) const override;
     bool ShellOpen(const std::string& target) override;
 };

@@ -38,7 +38,7 @@ public:
                          BUTTON = 1008, ACCOUNT = 1037, MODE_0 = 1073, MODE_1 = 1072, AUTO_DELETE = 1062;
 
     explicit ControlsDialog(ports::MessageBox& boxes, bool appWindow = false)
-        : qtui::Dialog({140, {391, 233}, qtui::FrameKind::Popup, {},
+        : qtui::Dialog({140, {391, 233}, qtui::FrameKind::Popup, appWindow ? QStringLiteral("Vomicam") : QString(),
                         {
                             {LABEL, ControlKind::Static, QStringLiteral("10"), {10, 10, 40, 10}},
                             {UP_DOWN, ControlKind::UpDown, {}, {60, 10, 10, 14}},

@@ -1,0 +1,184 @@
+#include "CUpdateWebDlg.h"
+
+#include <QImage>
+#include <QProgressBar>
+
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "KESTROUI/ui/CRozBitmapButton.h"
+#include "KESTROUI/ui/CTranspStatic.h"
+#include "platform/qt/LinkCtrl.h"
+#include "platform/qt/ListBox.h"
+#include "platform/qt/PictureSurface.h"
+#include "platform/profile/Utf16.h"
+
+namespace {
+
+const QRect PICTURE_RECT(0, 0, 400, 225);
+constexpr int BACKGROUND = 190;
+constexpr int PROGRESS_MAX = 99;
+constexpr int RESULT_PIXELS = 11;
+// The list and the bar in the colours of the dark background and the upload button.
+constexpr const char* LIST_STYLE =
+    "QListWidget { background: #1c1f26; color: #d2d2d2; border: 1px solid #3b404b; }"
+    "QListWidget::item { padding: 2px 3px; }"
+    "QListWidget::item:selected { background: #e8553c; color: white; }"
+    "QListWidget:disabled { color: #6c6c6c; }";
+constexpr const char* PROGRESS_STYLE =
+    "QProgressBar { background: #1c1f26; border: 1px solid #3b404b; }"
+    "QProgressBar::chunk { background: #e8553c; }";
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+qtui::DialogTemplate LibraryTemplate() {
+    using qtui::ControlKind;
+    using D = CUpdateWebDlg;
+    constexpr std::uint32_t listStyle = qtui::LBS_SORT | qtui::LBS_NOTIFY;
+    return {140, {391, 233}, qtui::FrameKind::Popup, {},
+            {
+                {qtui::IDCANCEL, ControlKind::PushButton, QStringLiteral("取消"), {359, 7, 23, 14}},
+                {D::IDC_BACK, ControlKind::PushButton, QStringLiteral("back"), {18, 7, 50, 14}},
+                {D::IDC_REFRESH, ControlKind::PushButton, QStringLiteral("刷新"), {53, 33, 20, 14}},
+                {D::IDC_DELETE, ControlKind::PushButton, QStringLiteral("刷新"), {82, 33, 20, 14}},
+                {D::IDC_LIST_CAPTION, ControlKind::Static, QStringLiteral("视频列表"), {11, 36, 35, 10}},
+                {D::IDC_HELP_LINK, ControlKind::Link, QStringLiteral("录制的是黑屏，点击这里"), {288, 36, 89, 10}},
+                {D::IDC_CLIPS, ControlKind::ListBox, {}, {6, 51, 99, 147}, true, true, listStyle},
+                {D::IDC_PICTURE, ControlKind::ListBox, {}, {115, 51, 269, 141}, true, true, listStyle},
+                {D::IDC_PROGRESS, ControlKind::Progress, {}, {115, 191, 269, 8}},
+                {D::IDC_UPLOAD, ControlKind::PushButton, QStringLiteral("上传"), {115, 202, 50, 14}},
+                {D::IDC_RESULT, ControlKind::Static, {}, {281, 210, 106, 8}},
+                {qtui::IDOK, ControlKind::DefPushButton, QStringLiteral("OK"), {237, 7, 50, 14}, false},
+                {D::IDC_BROWSE, ControlKind::PushButton, QStringLiteral("浏览"), {187, 7, 50, 14}, false},
+                {D::IDC_SCREENSHOT, ControlKind::PushButton, QStringLiteral("生产截图"), {134, 7, 50, 14}, false},
+            }};
+}
+
+}  // namespace
+
+// The logic's timers are the dialog's own.
+class CUpdateWebDlg::Timers : public ports::TimerHost {
+public:
+    explicit Timers(CUpdateWebDlg& dialog) : m_dialog(dialog) {}
+    void SetTimer(int id, std::int64_t periodMs) override { m_dialog.SetTimer(id, periodMs); }
+    void KillTimer(int id) override { m_dialog.KillTimer(id); }
+
+private:
+    CUpdateWebDlg& m_dialog;
+};
+
+CUpdateWebDlg::CUpdateWebDlg(LibraryDialogPorts ports, library::LibraryState& state, ports::TimerHost* timers)
+    : CSkinnedDialog(LibraryTemplate(), {BACKGROUND, true, true}, ports.boxes, timers),
+      m_ports(std::move(ports)),
+      m_timerHost(std::make_unique<Timers>(*this)) {
+    m_library = std::make_unique<library::ClipLibrary>(
+        library::LibraryPorts{m_ports.files, m_ports.system, *m_timerHost, m_ports.boxes, m_ports.login,
+                              m_ports.launchPreviews, m_ports.beingMade, m_ports.uploads},
+        state, static_cast<library::LibraryView&>(*this));
+    OnCommand(IDC_UPLOAD, [this] { m_library->UploadCommand(); });
+    OnCommand(IDC_REFRESH, [this] { m_library->Refresh(); });
+    OnCommand(IDC_DELETE, [this] { m_library->Delete(); });
+    OnCommand(qtui::IDCANCEL, [this] { OnClose(); });
+    OnCommand(IDC_BACK, [this] { EndDialog(qtui::IDCANCEL); });
+    OnCommand(qtui::IDOK, [] {});
+    OnCommand(IDC_SCREENSHOT, [] {});
+    OnCommand(IDC_CLIPS, qtui::LBN_SELCHANGE, [this] { OnSelectionChange(); });
+}
+
+CUpdateWebDlg::~CUpdateWebDlg() = default;
+
+bool CUpdateWebDlg::OnInitDialog() {
+    CenterWindow();
+    m_clips = Item<qtui::ListBox>(IDC_CLIPS);
+    // Only a vertical scroll bar, as the template has it: a long name ends in "…".
+    m_clips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_clips->setTextElideMode(Qt::ElideRight);
+    m_clips->setStyleSheet(QString::fromLatin1(LIST_STYLE));
+    m_pictureArea = Attach<qtui::PictureSurface>(IDC_PICTURE);
+    auto* progress = Item<QProgressBar>(IDC_PROGRESS);
+    progress->setRange(0, PROGRESS_MAX);
+    progress->setValue(0);
+    progress->setStyleSheet(QString::fromLatin1(PROGRESS_STYLE));
+
+    struct Pictures {
+        int id, first, second, third;
+    };
+    for (const Pictures& b : {Pictures{qtui::IDCANCEL, 172, 182, 173}, Pictures{IDC_REFRESH, 233, 235, 234},
+                              Pictures{IDC_UPLOAD, 230, 232, 231}, Pictures{IDC_BACK, 236, 238, 237},
+                              Pictures{IDC_DELETE, 252, 254, 253}}) {
+        auto* button = Attach<CRozBitmapButton>(b.id);
+        button->LoadBitmaps(b.first, b.second, b.third);
+        button->SizeToContent();
+    }
+    m_result = Attach<CTranspStatic>(IDC_RESULT, 1);
+    // The success text is longer than the template's label is wide in the fonts found here.
+    QFont small = m_result->font();
+    small.setPixelSize(RESULT_PIXELS);
+    m_result->setFont(small);
+    Attach<CTranspStatic>(IDC_LIST_CAPTION, 1);
+    SetupToolTips({{IDC_UPLOAD, QStringLiteral("上传Vomi")},
+                   {qtui::IDCANCEL, QStringLiteral("关闭")},
+                   {IDC_REFRESH, QStringLiteral("刷新列表")}});
+
+    auto* link = Item<qtui::LinkCtrl>(IDC_HELP_LINK);
+    link->SetLink(QStringLiteral("http://%1/kestroblack.html").arg(QString::fromStdString(m_ports.configuration.SiteHost())),
+                  m_ports.shell);
+    link->SetTextColour(QColor(130, 130, 130));
+
+    m_library->Open();
+    return true;
+}
+
+void CUpdateWebDlg::OnTimer(int id) { m_library->OnTimer(id); }
+
+void CUpdateWebDlg::OnSelectionChange() {
+    const int index = m_clips->GetCurSel();
+    if (index < 0) return;
+    m_library->Select(index, m_clips->GetText(index).toStdU16String());
+}
+
+void CUpdateWebDlg::OnClose() {
+    m_library->Close();
+    EndDialog(qtui::IDCANCEL);
+}
+
+void CUpdateWebDlg::ShowClips(const std::vector<std::u16string>& names) {
+    m_clips->ResetContent();
+    for (const auto& name : names) m_clips->AddString(ToQString(name));
+}
+
+void CUpdateWebDlg::RemoveClip(const std::u16string& name) {
+    const int index = m_clips->FindStringExact(-1, ToQString(name));
+    if (index != qtui::LB_ERR) m_clips->DeleteString(index);
+}
+
+void CUpdateWebDlg::DrawPicture(const std::filesystem::path& picture) {
+    const QImage image(QString::fromStdString(picture.string()));
+    if (!image.isNull()) m_pictureArea->DrawStretched(image, PICTURE_RECT);
+}
+
+void CUpdateWebDlg::DrawPlaceholder() { DrawPicture(std::string(settings::kPreviewPlaceholder)); }
+
+std::shared_ptr<ports::ProgressSink> CUpdateWebDlg::Progress() { return ProgressSinkOf(IDC_PROGRESS); }
+
+void CUpdateWebDlg::ShowResult(std::u16string_view text) {
+    m_result->show();
+    SetDlgItemText(IDC_RESULT, ToQString(text));
+    update(m_result->geometry());
+    m_clips->update();
+}
+
+void CUpdateWebDlg::HideResult() {
+    m_result->hide();
+    update(m_result->geometry());
+}
+
+void CUpdateWebDlg::EnableClipControls(bool enabled) {
+    for (const int id : {IDC_CLIPS, IDC_REFRESH, IDC_DELETE}) GetDlgItem(id)->setEnabled(enabled);
+}
+
+void CUpdateWebDlg::EnableUpload(bool enabled) { GetDlgItem(IDC_UPLOAD)->setEnabled(enabled); }
+
+void CUpdateWebDlg::ShowLogin() {
+    if (m_ports.showLogin) m_ports.showLogin();
+}

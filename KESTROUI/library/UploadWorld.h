@@ -1,0 +1,43 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "KESTROUI/library/Upload.h"
+#include "KESTROUI/settings/StoredForms.h"
+#include "platform/linux/CurlHttpExchange.h"
+#include "platform/linux/CurlObjectStore.h"
+#include "platform/linux/IconvCodePages.h"
+#include "platform/linux/LinuxFileReader.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/SodiumSecretBox.h"
+#include "platform/profile/Configuration.h"
+#include "platform/qt/QtMessageBox.h"
+
+namespace library {
+
+// For the composition root: the upload workers' own platform objects in one block that lives
+// as long as any worker holds a share, so a worker still running when the program ends is
+// never left with a destroyed object. Make it on the GUI thread (its message box carries
+// workers' boxes there).
+struct UploadWorld {
+    explicit UploadWorld(const std::filesystem::path& configurationFile) : configuration(configurationFile) {}
+
+    Configuration configuration;
+    platform_linux::IconvCodePages codePages{configuration};
+    platform_linux::SodiumSecretBox secretBox{platform_linux::SodiumSecretBox::UserKeyFile()};
+    StoredForms storedForms{secretBox, configuration};
+    platform_linux::CurlHttpExchange exchange{configuration};
+    platform_linux::LinuxFileSystem files;
+    platform_linux::LinuxFileReader reader;
+    qtui::QtMessageBox messageBox;
+    UploadServices services{configuration, codePages, storedForms, exchange, files, reader, messageBox,
+                            platform_linux::CurlObjectStoreFactory(configuration)};
+};
+
+// The services for every dialog the root opens; they share ownership of the whole block.
+inline std::shared_ptr<const UploadServices> MakeUploadServices(const std::filesystem::path& configurationFile) {
+    auto world = std::make_shared<UploadWorld>(configurationFile);
+    return std::shared_ptr<const UploadServices>(world, &world->services);
+}
+
+}  // namespace library
