@@ -108,10 +108,19 @@ fi
 
 if [[ launcher =~ $only ]]; then
   if run_benchmark bench_launcher; then
-    jq -r '.benchmarks[] | select((.run_type // "iteration") == "iteration") | .name' "$logs/bench_launcher.json" |
-      head -8 | while read -r name; do
-        row "launch ${name#*/}" "$(fmt "$(json_time bench_launcher "$name" ms)" 2 ms)" - - "UI thread held"
-      done
+    names=$(jq -r '.benchmarks[] | select((.run_type // "iteration") == "iteration") | .name' "$logs/bench_launcher.json")
+    for vectors in 1 198; do
+      light=$(grep -E "heldMB:0/vectors:$vectors(/|$)" <<<"$names" | head -1)
+      heavy=$(grep -E "heldMB:256/vectors:$vectors(/|$)" <<<"$names" | head -1)
+      if [[ -z $light || -z $heavy ]]; then
+        absent "launch of $vectors: UI thread held" "no such case in bench_launcher"
+        continue
+      fi
+      a=$(json_time bench_launcher "$heavy" ms)
+      b=$(json_time bench_launcher "$light" ms)
+      row "launch of a batch of $vectors: held, 256 MB / 0 MB" "$(fmt "$a" 2 ms)" "$(fmt "$b" 2 ms)" "$(ratio "$a" "$b")" \
+        "UI thread held by the caller's memory"
+    done
   else
     absent "launch: UI thread held" "$(why $?)"
   fi

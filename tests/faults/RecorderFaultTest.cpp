@@ -1,5 +1,6 @@
 // The recorder's faults, met by the recorder control the main window drives: missing, crashed
-// while recording. The Part's box where it names one, silence otherwise, and never a hang.
+// while recording, hung. The Part's box where it names one, silence otherwise, and no hang
+// where the replaced platform had none.
 #include <poll.h>
 #include <signal.h>
 
@@ -88,6 +89,21 @@ TEST_F(RecorderFaults, ARecorderThatCrashedWhileRecordingIsSkippedWithoutAWord) 
     EXPECT_FALSE(Noticed(WM_RECORDER_FINISHED));
     EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s))
         << "the capture went with its recorder";
+}
+
+TEST_F(RecorderFaults, AHungRecorderKeepsTheCloseNoLongerThanItsShutdownAnswerTime) {
+    control->StartRecorder();
+    ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(kRecorderWindowClass, u"").has_value(); }, 10s));
+    const auto pid = static_cast<pid_t>(control->RecorderPid());
+    ::kill(pid, SIGSTOP);  // alive, its window registered, answering nothing
+
+    // A send without a time-out would wait as long as the recorder hangs, as the replaced
+    // platform's did; the close command's shutdown waits at most its own time.
+    MustReturn([&] { control->OnClose(); }, std::chrono::duration_cast<std::chrono::seconds>(
+                                                RecorderControl::kShutdownAnswerTime + 10s));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(pid, 0) != 0; }, 10s)) << "the hung recorder was ended";
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s));
 }
 
 }  // namespace
