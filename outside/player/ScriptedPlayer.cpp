@@ -122,6 +122,15 @@ std::optional<GrayPicture> FirstFrame(const fs::path& file) {
     return picture;
 }
 
+bool WaitForProgram(ports::Desktop& desktop, std::chrono::seconds patience) {
+    return WaitUntil(
+        [&] {
+            const auto window = desktop.FindWindow(u"", u"Vomicam");
+            return window && desktop.SendMessage(*window, 0, 0, 0).has_value();
+        },
+        std::chrono::duration_cast<std::chrono::milliseconds>(patience));
+}
+
 PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std::ostream& log) {
     PlayReport report;
     const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(options.patience);
@@ -131,13 +140,7 @@ PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std:
         return report;
     };
 
-    if (!WaitUntil(
-            [&] {
-                const auto window = desktop.FindWindow(u"", u"Vomicam");
-                return window && desktop.SendMessage(*window, 0, 0, 0).has_value();
-            },
-            patience))
-        return fail("the program's window never answered");
+    if (!WaitForProgram(desktop, options.patience)) return fail("the program's window never answered");
     log << "player: the program's window is up\n";
 
     const auto before = Videos(options.saveFolder);

@@ -47,6 +47,9 @@ struct PlayReport {
     std::optional<long> requestedAt;          // the recording's requested second, read back
 };
 
+// Waits until the program's main window answers: its start-up is over then.
+bool WaitForProgram(ports::Desktop& desktop, std::chrono::seconds patience);
+
 PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std::ostream& log);
 
 // What a person reads: the marks, each clip with its frames and moments, the timing.

@@ -22,6 +22,16 @@ int main(int argc, char** argv) {
         std::fputs("usage: scripted-player [--marks N]   (N from 1 to 20)\n", stderr);
         return 2;
     }
+    auto desktop = platform_linux::LinuxDesktop::Open(platform_linux::RuntimeFolder());
+    if (!desktop) {
+        std::fputs("scripted-player: the desktop's runtime folder is not usable\n", stderr);
+        return 1;
+    }
+    // The program sets the save folder during its start-up; it is read once that is over.
+    if (!player::WaitForProgram(*desktop, options.patience)) {
+        std::fputs("scripted-player: the program's window never answered\n", stderr);
+        return 1;
+    }
     const auto savePath = profile::GetPrivateProfileStringW(u"Publish", u"SavePath", u"", profile::kWhole,
                                                             "profiles/kestro.ini");
     if (savePath.empty()) {
@@ -29,11 +39,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.saveFolder = std::filesystem::path(text::ToUtf8(savePath)).parent_path();
-    auto desktop = platform_linux::LinuxDesktop::Open(platform_linux::RuntimeFolder());
-    if (!desktop) {
-        std::fputs("scripted-player: the desktop's runtime folder is not usable\n", stderr);
-        return 1;
-    }
     const auto report = player::PlayOneGame(*desktop, options, std::cerr);
     std::cout << player::Summary(report);
     return report.failure.empty() ? 0 : 1;
