@@ -15,8 +15,8 @@ enum class Fault { Down, Status500, Slow, Garbage };
 class ServiceFaults : public StandInFixture {
 protected:
     void SetUp() override {
-        SetConfiguration(u"Http", u"ConnectTimeoutMs", "500");
-        SetConfiguration(u"Http", u"IdleTimeoutMs", "500");
+        SetConfiguration(u"Http", u"ConnectTimeoutMs", "3000");
+        SetConfiguration(u"Http", u"IdleTimeoutMs", "3000");
     }
     void Arrange(Fault fault, const char* operation) {
         if (fault == Fault::Down) {
@@ -26,7 +26,7 @@ protected:
         StartService();
         const std::string section = std::string("[") + operation + "]\n";
         if (fault == Fault::Status500) m_service->Control(section + "Status=500\n");
-        if (fault == Fault::Slow) m_service->Control(section + "DelayMs=5000\n");
+        if (fault == Fault::Slow) m_service->Control(section + "DelayMs=8000\n");
         if (fault == Fault::Garbage) {
             const fs::path garbage = m_installation.Root() / "garbage.bin";
             std::string bytes = "<html><body>502 Bad Gateway</body></html>";

@@ -37,17 +37,17 @@ void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 class UploadFaults : public UploadFixture, public testing::WithParamInterface<Row> {
 protected:
     void Arrange(Fault fault) {
-        SetConfiguration(u"Http", u"ConnectTimeoutMs", "500");
-        SetConfiguration(u"Http", u"IdleTimeoutMs", "500");
-        SetConfiguration(u"Storage", u"ConnectTimeoutMs", "500");
-        SetConfiguration(u"Storage", u"IdleTimeoutMs", "500");
+        SetConfiguration(u"Http", u"ConnectTimeoutMs", "3000");
+        SetConfiguration(u"Http", u"IdleTimeoutMs", "3000");
+        SetConfiguration(u"Storage", u"ConnectTimeoutMs", "3000");
+        SetConfiguration(u"Storage", u"IdleTimeoutMs", "3000");
         switch (fault) {
         case Fault::StoreDown: m_realStore.reset(); break;
         case Fault::StoreRefuses: SetConfiguration(u"Storage", u"AccessKeySecret", "NotTheStoreSecret-0123456789ab"); break;
-        case Fault::StoreSlow: StartStore({"--delay-ms", "5000"}); break;
+        case Fault::StoreSlow: StartStore({"--delay-ms", "8000"}); break;
         case Fault::ServiceDown: m_service.reset(); break;
         case Fault::Service500: m_service->Control("[addPcVomi]\nStatus=500\n"); break;
-        case Fault::ServiceSlow: m_service->Control("[addPcVomi]\nDelayMs=5000\n"); break;
+        case Fault::ServiceSlow: m_service->Control("[addPcVomi]\nDelayMs=8000\n"); break;
         case Fault::ServiceGarbage: {
             const fs::path garbage = m_installation.Root() / "garbage.bin";
             std::string bytes = "<html><body>502 Bad Gateway</body></html>";
