@@ -74,7 +74,9 @@ json_field() {  # target name field
     [.benchmarks[] | select((.name == $n or (.name | startswith($n + "/"))) and (.run_type // "iteration") == "iteration")][0]
     | if . == null or .[$f] == null then "" else .[$f] end' "$logs/$1.json"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.2f", a / b }'; }
+ratio() {  # ours yardstick [decimals]
+  awk -v a="$1" -v b="$2" -v d="${3:-2}" 'BEGIN { if (a == "" || b == "" || b + 0 == 0) print "-"; else printf "%.*f", d, a / b }'
+}
 fmt() { awk -v v="$1" -v d="${2:-2}" -v u="${3:-}" 'BEGIN { if (v == "") print "-"; else printf "%.*f %s", d, v, u }'; }
 
 if [[ profile =~ $only ]]; then
@@ -150,13 +152,13 @@ if [[ pool =~ $only ]]; then
   if run_program pool_bench "${FIGURES_POOL_ROUNDS:-1}"; then
     # Lines: "round bound wall_s peak_MB cpu_s load files"; the best wall of each bound.
     read -r pool_bound pool_wall pool_peak all_wall all_peak < <(awk '
-      /^machine bound/ { machine = $3 }
+      /^machine bound/ { machine = $3; gsub(/[^0-9]/, "", machine) }
       $1 ~ /^[0-9]+$/ && NF == 7 {
         if (!($2 in wall) || $3 < wall[$2]) { wall[$2] = $3; peak[$2] = $4 }
       }
       END { print machine, wall[machine], peak[machine], wall[0], peak[0] }' "$logs/pool_bench.log")
     row "extraction, 20 marks: wall, pool / all at once" "$(fmt "$pool_wall" 1 s)" "$(fmt "$all_wall" 1 s)" \
-      "$(ratio "$pool_wall" "$all_wall")" "pool of $pool_bound, real ffmpeg, 120 s 720p"
+      "$(ratio "$pool_wall" "$all_wall")" "pool of $pool_bound; real ffmpeg, 120 s 720p"
     row "extraction, 20 marks: peak memory, pool / all at once" "$(fmt "$pool_peak" 0 MB)" "$(fmt "$all_peak" 0 MB)" \
       "$(ratio "$pool_peak" "$all_peak")" "summed resident memory of every ffmpeg"
   else
@@ -186,8 +188,8 @@ if [[ app =~ $only ]]; then
     read -r a b r < <(sed -n 's/^idle memory: program \([0-9.]*\) MiB, empty dialog \([0-9.]*\) MiB, ratio \([0-9.]*\).*/\1 \2 \3/p' "$log")
     row "idle memory / an empty Qt dialog" "$(fmt "$a" 1 MiB)" "$(fmt "$b" 1 MiB)" "${r:--}" "target <= 1.3"
     read -r a b < <(sed -n 's/^idle CPU.*game absent \([0-9.]*\) %, game present \([0-9.]*\) %.*/\1 \2/p' "$log")
-    row "idle CPU, game absent / one core" "$(fmt "$a" 3 %)" "100 %" "$(ratio "$a" 100)" "target < 0.5 %"
-    row "idle CPU, game present / one core" "$(fmt "$b" 3 %)" "100 %" "$(ratio "$b" 100)" "target < 0.5 %"
+    row "idle CPU, game absent / one core" "$(fmt "$a" 3 %)" "100 %" "$(ratio "$a" 100 5)" "target < 0.5 %"
+    row "idle CPU, game present / one core" "$(fmt "$b" 3 %)" "100 %" "$(ratio "$b" 100 5)" "target < 0.5 %"
   else
     absent "start-up, idle memory, idle CPU" "$(why $?)"
   fi
