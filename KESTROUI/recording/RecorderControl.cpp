@@ -28,7 +28,8 @@ bool RecorderControl::SendToRecorder(std::uint32_t message) {
 
 void RecorderControl::OnClose() {
     settings::Write(settings::kLoggedIn, 0);
-    SendToRecorder(WM_RECORDER_SHUTDOWN);
+    if (const auto window = m_desktop.FindWindow(kRecorderWindowClass, u""))
+        m_desktop.SendMessageTimeout(*window, WM_RECORDER_SHUTDOWN, 0, 0, kShutdownAnswerTime);
     StopRecorder();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -23,8 +24,11 @@ public:
     // its answer; without such a window the message is dropped. True when a recorder answered.
     bool SendToRecorder(std::uint32_t message);
     // The recorder steps of the close command: logged-in flag "0", WM_RECORDER_SHUTDOWN, then
-    // the termination.
+    // the termination. A recorder that has not answered the shutdown within
+    // kShutdownAnswerTime is terminated all the same, so a hung one never keeps the program open.
     void OnClose();
+
+    static constexpr std::chrono::milliseconds kShutdownAnswerTime{10000};
 
     // m_recorderPid: the number of the recorder this run started, 0 when none.
     std::uint32_t RecorderPid() const { return m_recorder ? m_recorder->Id() : 0; }

@@ -20,11 +20,11 @@ std::u16string Blanks(std::size_t count, std::u16string_view text) {
 
 RecordingCycle::RecordingCycle(CycleParts parts) : m_parts(std::move(parts)) {}
 
-void RecordingCycle::Start() {
-    m_parts.timers.SetTimer(TIMER_ENSURE_SAVE_FOLDER, kEnsureSaveFolderMs);
-    RestartReminder();
-    m_parts.timers.SetTimer(TIMER_WAIT_FOR_GAME, kGameWatchMs);
-}
+void RecordingCycle::StartSaveFolderCheck() { m_parts.timers.SetTimer(TIMER_ENSURE_SAVE_FOLDER, kEnsureSaveFolderMs); }
+
+void RecordingCycle::StartReminder() { RestartReminder(); }
+
+void RecordingCycle::StartGameWatch() { m_parts.timers.SetTimer(TIMER_WAIT_FOR_GAME, kGameWatchMs); }
 
 bool RecordingCycle::IsGameRunning() const {
     return m_parts.desktop.FindWindow(u"RiotWindowClass", u"League of Legends (TM) Client").has_value();

@@ -47,8 +47,11 @@ class RecordingCycle {
 public:
     explicit RecordingCycle(CycleParts parts);
 
-    // The start-up's timers: the save-folder check, the reminder and the game watch.
-    void Start();
+    // The start-up's three timers, each at its own step: the save-folder check, the reminder
+    // (the period read now), and the game watch, which enters "waiting for game".
+    void StartSaveFolderCheck();
+    void StartReminder();
+    void StartGameWatch();
     void OnTimer(int id);
     // Each returns the handler's result, 0.
     std::int64_t OnRecorderStarted(std::uint64_t wParam, std::uint64_t lParam);

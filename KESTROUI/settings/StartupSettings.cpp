@@ -11,16 +11,18 @@ void PrepareDisplayKeys(int screenWidth, int screenHeight, const ports::SystemIn
     Write(kBaseWidth, screenWidth);
 }
 
-void PrepareSaveFolder(const ports::SystemInfo& system, ports::FileSystem& files, ports::MessageBox& messageBox) {
+std::optional<std::filesystem::path> PrepareSaveFolder(const ports::SystemInfo& system, ports::FileSystem& files,
+                                                       ports::MessageBox& messageBox) {
     const auto folder = system.SystemDrive() / "kestroTemp";
     const std::u16string savePath = TextOf(folder / "kestro.mp4");
     if (savePath.size() >= profile::kTextBufferUnits) {
         messageBox.Show(u"录像保存路径太长了（超过99个字符），Vomicam无法使用它：\n" + savePath +
                         u"\n请把系统盘设置为更短的文件夹。录像仍保存在原来的位置。");
-        return;
+        return std::nullopt;
     }
     if (!files.Exists(folder)) files.CreateFolder(folder);
     WriteSavePath(savePath);
+    return folder;
 }
 
 }  // namespace settings

@@ -1,4 +1,7 @@
 #pragma once
+#include <filesystem>
+#include <optional>
+
 #include "platform/ports/FileSystem.h"
 #include "platform/ports/MessageBox.h"
 #include "platform/ports/SystemInfo.h"
@@ -11,8 +14,10 @@ namespace settings {
 void PrepareDisplayKeys(int screenWidth, int screenHeight, const ports::SystemInfo& system);
 
 // Creates "<system drive>/kestroTemp" when nothing of that name exists (a failure is ignored)
-// and points "SavePath" at "kestro.mp4" in it. A path the 100-unit readers could not read
-// whole is refused with a message box, and the previous value stays.
-void PrepareSaveFolder(const ports::SystemInfo& system, ports::FileSystem& files, ports::MessageBox& messageBox);
+// and points "SavePath" at "kestro.mp4" in it; returns that folder. A path the 100-unit
+// readers could not read whole is refused with a message box, the previous value stays, and
+// nothing is returned: no later start-up step may work on a folder this one did not prepare.
+std::optional<std::filesystem::path> PrepareSaveFolder(const ports::SystemInfo& system, ports::FileSystem& files,
+                                                       ports::MessageBox& messageBox);
 
 }  // namespace settings

@@ -41,6 +41,8 @@ std::optional<StandInOptions> ParseOptions(int argc, char** argv) {
             options.users = value;
         } else if (name == "control") {
             options.control = value;
+        } else if (name == "log-requests") {
+            options.logRequests = value == "yes";
         } else if (name == "token-lifetime") {
             options.tokenLifetimeSeconds = std::stoll(value);
         } else {

@@ -18,6 +18,9 @@ struct StandInOptions {
     std::string needUpdate = "1";
     std::string versionDescription = "新版本";
     std::string appUrl;  // the download page beside the service unless given
+    // "--log-requests yes": one line "request <operation> <status> <body>" per answer, so a
+    // black-box test can count what a program asked.
+    bool logRequests = false;
 };
 
 // Reads "--name value" pairs; --config (default ./vomicam.ini) is read first, the others

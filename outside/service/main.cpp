@@ -31,7 +31,7 @@ void ServeSite(httplib::Server& server, const StandInOptions& options) {
     });
 }
 
-void Serve(httplib::Server& server, WebService& service, const std::filesystem::path& control) {
+void Serve(httplib::Server& server, WebService& service, const std::filesystem::path& control, bool logRequests) {
     for (const char* path : {"/vomi/app/vmuser/pcUserLogin", "/vomi/app/vmuser/pcAutoLogin",
                              "/vomi/app/vmuser/getPcNewVersion", "/vomi/app/pcvomi/addPcVomi"}) {
     const std::string operation = std::string(path).substr(std::string(path).rfind('/') + 1);
@@ -59,6 +59,10 @@ void Serve(httplib::Server& server, WebService& service, const std::filesystem::
                     if (override.status) answer = {*override.status, override.body.value_or("")};
                     else if (override.body) answer = {200, *override.body};
                     response.status = answer.status;
+                    if (logRequests) {
+                        std::printf("request %s %d %s\n", operation.c_str(), answer.status, answer.body.c_str());
+                        std::fflush(stdout);
+                    }
                     response.set_content(answer.body, "application/json;charset=UTF-8");
                 });
     }
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
-    Serve(server, service, options->control);
+    Serve(server, service, options->control, options->logRequests);
     ServeSite(server, *options);
     if (!server.bind_to_port(options->host.c_str(), kPort)) {
         std::fprintf(stderr, "service-standin: cannot listen on %s:%d\n", options->host.c_str(), kPort);

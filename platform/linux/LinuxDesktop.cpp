@@ -246,6 +246,18 @@ std::optional<ports::WindowId> LinuxDesktop::FindWindow(const std::u16string& cl
 
 std::optional<std::int64_t> LinuxDesktop::SendMessage(ports::WindowId window, std::uint32_t message,
                                                       std::uint64_t wParam, std::uint64_t lParam) {
+    return Send(window, message, wParam, lParam, std::nullopt);
+}
+
+std::optional<std::int64_t> LinuxDesktop::SendMessageTimeout(ports::WindowId window, std::uint32_t message,
+                                                             std::uint64_t wParam, std::uint64_t lParam,
+                                                             std::chrono::milliseconds timeout) {
+    return Send(window, message, wParam, lParam, std::chrono::steady_clock::now() + timeout);
+}
+
+std::optional<std::int64_t> LinuxDesktop::Send(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
+                                               std::uint64_t lParam,
+                                               std::optional<std::chrono::steady_clock::time_point> deadline) {
     if (auto it = m_windows.find(window); it != m_windows.end()) {
         auto handler = it->second.handler;  // the handler may unregister its own window
         return handler(message, wParam, lParam);
@@ -262,8 +274,14 @@ std::optional<std::int64_t> LinuxDesktop::SendMessage(ports::WindowId window, st
     std::vector<std::uint8_t> reply;
     std::optional<std::int64_t> result;
     for (;;) {
+        int wait = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            wait = static_cast<int>(std::min<std::int64_t>(left.count(), 1'000'000));
+        }
         pollfd waits[2] = {{fd, POLLIN, 0}, {m_epoll, POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) {
+        if (::poll(waits, 2, wait) < 0) {
             if (errno == EINTR) continue;
             break;
         }

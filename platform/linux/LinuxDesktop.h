@@ -34,6 +34,8 @@ public:
     std::optional<ports::WindowId> FindWindow(const std::u16string& className, const std::u16string& title) override;
     std::optional<std::int64_t> SendMessage(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
                                             std::uint64_t lParam) override;
+    std::optional<std::int64_t> SendMessageTimeout(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
+                                                   std::uint64_t lParam, std::chrono::milliseconds timeout) override;
     int WaitDescriptor() const override { return m_epoll; }
     void DispatchPending() override;
 
@@ -54,6 +56,10 @@ private:
     };
 
     LinuxDesktop(int folder, int epoll, int timer);
+    // No deadline waits as long as the receiver takes.
+    std::optional<std::int64_t> Send(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
+                                     std::uint64_t lParam,
+                                     std::optional<std::chrono::steady_clock::time_point> deadline);
     std::string PathOf(ports::WindowId window, const char* suffix) const;
     bool WriteRecord(ports::WindowId window, const OwnWindow& own);
     bool IsAlive(ports::WindowId window) const;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,6 +29,11 @@ public:
     // served. A message to one of our own windows calls its handler directly.
     virtual std::optional<std::int64_t> SendMessage(WindowId window, std::uint32_t message, std::uint64_t wParam,
                                                     std::uint64_t lParam) = 0;
+    // As SendMessage, but gives up once the time-out has passed and then answers nothing, as
+    // a vanished window does: for the one message whose hung receiver must not hang the sender.
+    virtual std::optional<std::int64_t> SendMessageTimeout(WindowId window, std::uint32_t message,
+                                                           std::uint64_t wParam, std::uint64_t lParam,
+                                                           std::chrono::milliseconds timeout) = 0;
     // For the owner's event loop: a descriptor that becomes readable when messages arrived,
     // and the call that dispatches them.
     virtual int WaitDescriptor() const = 0;

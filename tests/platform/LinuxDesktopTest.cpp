@@ -116,6 +116,32 @@ TEST_F(LinuxDesktopTest, OwnWindowsAreCalledDirectly) {
     EXPECT_EQ(desktop->SendMessage(*window, 1000, 24, 0), 1024);
 }
 
+TEST_F(LinuxDesktopTest, ABoundedSendGivesUpOnAHungReceiverButStillServesOwnWindowsMeanwhile) {
+    // A second desktop in this process that never dispatches: its window is alive and hung.
+    auto hung = LinuxDesktop::Open(install.RuntimeFolder());
+    ASSERT_TRUE(hung);
+    const auto hungWindow = hung->RegisterWindow(u"OBSWindowClass", u"", [](std::uint32_t, std::uint64_t,
+                                                                            std::uint64_t) { return 0; });
+    int served = 0;
+    const auto own = desktop->RegisterWindow(u"Main", u"Tester", [&](std::uint32_t, std::uint64_t, std::uint64_t) {
+        ++served;
+        return 0;
+    });
+    ASSERT_TRUE(hungWindow && own);
+    auto other = LinuxDesktop::Open(install.RuntimeFolder());
+    std::thread sender([&] { other->SendMessage(*own, 7, 0, 0); });
+
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(desktop->SendMessageTimeout(*hungWindow, 1325, 0, 0, std::chrono::milliseconds(300)));
+    const auto waited = std::chrono::steady_clock::now() - before;
+    sender.join();
+
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    EXPECT_EQ(served, 1);
+    EXPECT_EQ(desktop->SendMessageTimeout(*own, 1, 0, 0, std::chrono::milliseconds(300)), 0);
+}
+
 TEST_F(LinuxDesktopTest, APeerThatDiesWhileWeWaitAnswersNothingAndIsForgotten) {
     const auto window = StartPeer();
     ASSERT_TRUE(window);

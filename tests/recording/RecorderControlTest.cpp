@@ -98,6 +98,17 @@ TEST_F(RecorderControlTest, CloseLogsOutTellsTheRecorderThenEndsExactlyThatProce
     EXPECT_EQ(launcher.terminated, std::vector<std::uint32_t>{4242});
 }
 
+TEST_F(RecorderControlTest, CloseWaitsForTheShutdownAnswerAtMostTenSecondsThenEndsTheRecorder) {
+    control.StartRecorder();
+    // A recorder that never answers: the bounded send gives up and answers nothing.
+    desktop.AddForeignWindow(u"OBSWindowClass", u"", [](const FakeDesktop::Sent&) { return std::nullopt; });
+
+    control.OnClose();
+
+    EXPECT_EQ(desktop.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(10)});
+    EXPECT_EQ(launcher.terminated, std::vector<std::uint32_t>{4242});
+}
+
 TEST_F(RecorderControlTest, ARecorderThatEndedByItselfIsNotReportedOnClose) {
     control.StartRecorder();
     launcher.childAlive = false;

@@ -34,7 +34,9 @@ protected:
         recorderWindow = desktop.AddForeignWindow(u"OBSWindowClass", u"", [this](const FakeDesktop::Sent& sent) {
             return whileRecorderAnswers ? whileRecorderAnswers(sent) : std::optional<std::int64_t>(0);
         });
-        cycle.Start();
+        cycle.StartSaveFolderCheck();
+        cycle.StartReminder();
+        cycle.StartGameWatch();
     }
 
     fs::path SaveFolder() const { return installation.SystemDrive() / "kestroTemp"; }

@@ -52,8 +52,9 @@ TEST_F(StartupSettingsTest, DisplayKeysAreWrittenInOrderAndNothingElseChanges) {
 
 TEST_F(StartupSettingsTest, SaveFolderIsMadeAndSavePathPointsIntoIt) {
     std::ofstream(m_installation.RecorderProfile()) << "[Publish]\nSavePath=D:\\elsewhere\\x.mp4\nStopStreamHotkey=50\n";
-    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
+    const auto prepared = settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
     const fs::path folder = m_installation.SystemDrive() / "kestroTemp";
+    EXPECT_EQ(prepared, folder);
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(settings::ReadSavePath(m_system.drive), settings::TextOf(folder / "kestro.mp4"));
     EXPECT_EQ(settings::SaveFolderOf(settings::ReadSavePath(m_system.drive)), settings::TextOf(folder));
@@ -82,7 +83,7 @@ TEST_F(StartupSettingsTest, ASavePathTooLongToReadBackIsRefused) {
 
     const std::u16string before = settings::ReadSavePath(m_system.drive);
     m_system.drive = fits.string() + "é";
-    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
+    EXPECT_FALSE(settings::PrepareSaveFolder(m_system, m_files, m_messageBox)) << "no folder for the later steps";
     EXPECT_EQ(settings::ReadSavePath(m_system.drive), before) << "the previous value stays";
     ASSERT_EQ(m_messageBox.Boxes().size(), 1u);
     EXPECT_NE(m_messageBox.Boxes()[0].text.find(u"99"), std::u16string::npos);

@@ -63,6 +63,13 @@ std::optional<std::int64_t> FakeDesktop::SendMessage(ports::WindowId window, std
     return handler ? handler(sent) : std::optional<std::int64_t>(0);
 }
 
+std::optional<std::int64_t> FakeDesktop::SendMessageTimeout(ports::WindowId window, std::uint32_t message,
+                                                            std::uint64_t wParam, std::uint64_t lParam,
+                                                            std::chrono::milliseconds timeout) {
+    m_timeouts.push_back(timeout);
+    return SendMessage(window, message, wParam, lParam);
+}
+
 std::optional<ports::WindowId> FakeDesktop::Find(const std::u16string& className, const std::u16string& title,
                                                  bool ownOnly) const {
     for (const auto& [id, window] : m_windows) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,6 +46,10 @@ public:
     std::optional<ports::WindowId> FindWindow(const std::u16string& className, const std::u16string& title) override;
     std::optional<std::int64_t> SendMessage(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
                                             std::uint64_t lParam) override;
+    // As SendMessage; the time-out given is kept for the test to check.
+    std::optional<std::int64_t> SendMessageTimeout(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
+                                                   std::uint64_t lParam, std::chrono::milliseconds timeout) override;
+    const std::vector<std::chrono::milliseconds>& TimeoutsGiven() const { return m_timeouts; }
     int WaitDescriptor() const override { return -1; }
     void DispatchPending() override {}
 
@@ -62,4 +67,5 @@ private:
     std::map<ports::WindowId, Window> m_windows;  // ordered by id, so the earliest registered wins
     ports::WindowId m_next = 1;
     std::vector<Sent> m_sent;
+    std::vector<std::chrono::milliseconds> m_timeouts;
 };

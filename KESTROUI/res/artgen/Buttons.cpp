@@ -3,7 +3,9 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "Pictures.h"
 #include "Skin.h"
+#include "platform/qt/DialogTemplate.h"
 
 namespace {
 
@@ -121,35 +123,58 @@ QSize SizeOf(Face face) {
 }
 
 const std::vector<ButtonArt>& AllButtons() {
+    // The main window's buttons and the guide's, at their template positions.
+    const auto main = [](int x, int y) { return Placement{168, {243, 167}, {x, y}}; };
+    const auto guide = [](int x, int y) { return Placement{249, {392, 234}, {x, y}}; };
     static const std::vector<ButtonArt> buttons = {
-        {172, 182, 173, Face::TitleIcon, Glyph::Close, {}, true},
-        {171, 181, 170, Face::TitleIcon, Glyph::Minimise, {}, false},
-        {165, 180, 169, Face::TitleIcon, Glyph::About, {}, false},
-        {185, 184, 186, Face::TitleIcon, Glyph::Help, {}, false},
-        {199, 201, 200, Face::TitleIcon, Glyph::Login, {}, false},
-        {153, 154, 155, Face::TitleIcon, Glyph::Device, {}, false},
+        {172, 182, 173, Face::TitleIcon, Glyph::Close, {}, true, main(215, 6)},
+        {171, 181, 170, Face::TitleIcon, Glyph::Minimise, {}, false, main(188, 6)},
+        {165, 180, 169, Face::TitleIcon, Glyph::About, {}, false, main(134, 6)},
+        {185, 184, 186, Face::TitleIcon, Glyph::Help, {}, false, main(161, 6)},
+        {199, 201, 200, Face::TitleIcon, Glyph::Login, {}, false, main(107, 6)},
+        {153, 154, 155, Face::TitleIcon, Glyph::Device, {}, false, main(7, 46)},
         {233, 235, 234, Face::TitleIcon, Glyph::Refresh, {}, false},
         {252, 254, 253, Face::TitleIcon, Glyph::Delete, {}, true},
-        {174, 183, 175, Face::Round, Glyph::Settings, {}, false},
-        {196, 198, 197, Face::Round, Glyph::Start, {}, false},
-        {193, 195, 194, Face::Round, Glyph::Upload, {}, false},
+        {174, 183, 175, Face::Round, Glyph::Settings, {}, false, main(43, 113)},
+        {196, 198, 197, Face::Round, Glyph::Start, {}, false, main(104, 113)},
+        {193, 195, 194, Face::Round, Glyph::Upload, {}, false, main(165, 113)},
         {218, 239, 219, Face::Wide, Glyph::Login, QStringLiteral("登录"), false},
         {221, 223, 222, Face::Wide, Glyph::Settings, QStringLiteral("保存"), false},
         {227, 229, 228, Face::Wide, Glyph::Upload, QStringLiteral("更新"), false},
         {230, 232, 231, Face::Wide, Glyph::Upload, QStringLiteral("上传Vomi"), false},
-        {248, 251, 250, Face::Wide, Glyph::Next, QStringLiteral("进入Vomicam"), false},
+        {248, 251, 250, Face::Wide, Glyph::Next, QStringLiteral("进入Vomicam"), false, guide(116, 103)},
         {224, 226, 225, Face::Small, Glyph::Settings, QStringLiteral("修改"), false},
         {236, 238, 237, Face::Back, Glyph::Back, {}, false},
-        {242, 244, 243, Face::Side, Glyph::Previous, {}, false},
-        {245, 247, 246, Face::Side, Glyph::Next, {}, false},
+        {242, 244, 243, Face::Side, Glyph::Previous, {}, false, guide(4, 98)},
+        {245, 247, 246, Face::Side, Glyph::Next, {}, false, guide(361, 98)},
     };
     return buttons;
 }
 
+namespace {
+
+// What the button covers, at 1:1: the plain surface, or its background's patch.
+QImage Backdrop(const Placement& placement, QSize size) {
+    QImage patch(size, QImage::Format_RGB32);
+    patch.fill(skin::SURFACE);
+    for (const BackgroundArt& art : AllBackgrounds()) {
+        if (art.id != placement.background) continue;
+        const QSize client = qtui::PixelsOfDialogUnits(placement.dialogUnits);
+        const QPoint at = qtui::PixelsOfDialogUnits(QRect(placement.units, QSize(1, 1))).topLeft();
+        patch = RenderBackground(art)
+                    .scaled(client, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .copy(QRect(at, size))
+                    .convertToFormat(QImage::Format_RGB32);
+    }
+    return patch;
+}
+
+}  // namespace
+
 QImage RenderButton(const ButtonArt& art, ButtonState state) {
     const QSize size = SizeOf(art.face);
     QImage big(size * SCALE, QImage::Format_ARGB32_Premultiplied);
-    big.fill(skin::SURFACE);
+    big.fill(Qt::transparent);
     {
         QPainter p(&big);
         p.setRenderHint(QPainter::Antialiasing);
@@ -158,5 +183,10 @@ QImage RenderButton(const ButtonArt& art, ButtonState state) {
         if (state == ButtonState::Pressed) p.translate(SCALE, SCALE);
         Paint(p, art, state, QSizeF(size * SCALE));
     }
-    return big.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+    QImage picture = Backdrop(art.placement, size);
+    {
+        QPainter p(&picture);
+        p.drawImage(0, 0, big.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return picture.convertToFormat(QImage::Format_RGB888);
 }

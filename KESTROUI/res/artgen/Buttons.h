@@ -1,5 +1,7 @@
 #pragma once
 #include <QImage>
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -8,6 +10,14 @@
 
 enum class Face { TitleIcon, Round, Wide, Small, Side, Back };
 enum class ButtonState { Normal, Pressed, Hover };
+
+// Where a button sits: its picture then carries the background it covers there, stretched as
+// the dialog stretches it, so the picture blends in. Without one it sits on the surface colour.
+struct Placement {
+    int background = 0;
+    QSize dialogUnits;  // the dialog's client size
+    QPoint units;       // the control's top-left corner
+};
 
 // One button's three pictures: resource numbers, size and what is drawn on it.
 struct ButtonArt {
@@ -18,6 +28,7 @@ struct ButtonArt {
     Glyph glyph;
     QString text;  // for the text faces
     bool danger;   // a destructive or closing button: red on hover
+    Placement placement = {};
 };
 
 const std::vector<ButtonArt>& AllButtons();

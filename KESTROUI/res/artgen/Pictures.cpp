@@ -82,10 +82,9 @@ void ClipLibrary(QPainter& p, QSize) {
     Panel(p, QRectF(169, 80, 411, 240));
 }
 
-void Guide(QPainter& p, QSize size) {
-    Glow(p, QPointF(size.width() / 2.0, size.height() / 2.0), 300, skin::COOL);
-    Panel(p, QRectF(53, 31, 482, 316));
-}
+// The picture area brings its own frame, as a list box does: no panel under it, or it would
+// show a second frame just outside the first.
+void Guide(QPainter& p, QSize size) { Glow(p, QPointF(size.width() / 2.0, size.height() / 2.0), 300, skin::COOL); }
 
 void Form(QPainter& p, QSize size) {
     Glow(p, QPointF(size.width() / 2.0, size.height()), 220, skin::COOL);

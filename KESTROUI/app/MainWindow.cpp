@@ -1,0 +1,155 @@
+#include "MainWindow.h"
+
+#include "KESTROUI/recording/ClipExtraction.h"
+#include "KESTROUI/recording/OldFileDeletion.h"
+#include "KESTROUI/recording/RecorderMessages.h"
+#include "KESTROUI/service/Login.h"
+#include "KESTROUI/settings/Hotkeys.h"
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "KESTROUI/settings/StartupSettings.h"
+
+namespace app {
+namespace {
+
+std::u16string HintText(const std::u16string& keyName) {
+    return u"按" + keyName + u"键开始录制，自动录制28秒";
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowView& view, ports::TimerHost& timers, MainWindowParts parts,
+                       MainWindowDialogs dialogs)
+    : m_view(view),
+      m_timers(timers),
+      m_parts(parts),
+      m_dialogs(std::move(dialogs)),
+      m_recorder(parts.launcher, parts.desktop, parts.messageBox),
+      m_cycle({m_recorder, parts.desktop, timers, parts.clock, parts.localTime, parts.sound, parts.files,
+               parts.launcher, parts.system, [this](const std::u16string& text) { m_view.SetStatusLine(text); }}) {}
+
+MainWindow::~MainWindow() {
+    if (m_window) m_parts.desktop.UnregisterWindow(*m_window);
+}
+
+bool MainWindow::OnInitDialog() {
+    m_view.InitialiseBase();  // 1
+    // The window exists on the desktop from here on, under the template's empty title.
+    m_window = m_parts.desktop.RegisterWindow(kMainWindowClass, u"",
+                                              [this](std::uint32_t message, std::uint64_t wParam,
+                                                     std::uint64_t lParam) {
+                                                  return OnWindowMessage(message, wParam, lParam);
+                                              });
+    if (!m_window)
+        m_parts.messageBox.Show(u"Vomicam的主窗口无法在桌面上登记，录像程序的通知将收不到。");
+    m_view.SetIcons();  // 2
+    m_view.SetTitle(recording::kMainWindowTitle);  // 3
+    if (m_window) m_parts.desktop.SetTitle(*m_window, recording::kMainWindowTitle);
+    const ScreenPixels screen = m_view.PrimaryScreenPixels();  // 4
+    settings::PrepareDisplayKeys(screen.width, screen.height, m_parts.system);  // 5
+    m_view.CentreOnScreen();  // 6
+    m_view.LoadButtonBitmaps();  // 7
+    m_view.CreateToolTips();  // 8
+    m_recorder.StartRecorder();  // 9
+    ShowHotkeyHint();  // 10
+    const auto saveFolder = settings::PrepareSaveFolder(m_parts.system, m_parts.files, m_parts.messageBox);  // 11
+    m_autoDeleteEnabled = settings::Read(settings::kAutoDeleteOn);  // 12
+    if (m_autoDeleteEnabled == 1) {
+        m_autoDeleteHours = settings::Read(settings::kAutoDeleteHours);
+        // Only the folder this start prepared: never whatever a refused SavePath still names.
+        if (saveFolder) recording::DeleteOldFiles(*saveFolder, m_autoDeleteHours, m_parts.files, m_parts.clock);
+    }
+    AutoLogin(m_parts.service, m_parts.loginState, m_parts.messageBox, m_view);  // 13
+    if (saveFolder && !m_parts.files.Exists(*saveFolder)) m_parts.files.CreateFolder(*saveFolder);  // 14
+    m_cycle.StartSaveFolderCheck();  // 15
+    m_view.SetVersionLabel(u"V 1.0.1");  // 16
+    if (settings::Read(settings::kShowGuide) == 1) {  // 17
+        m_timers.SetTimer(TIMER_SHOW_GUIDE, 1);
+        settings::Write(settings::kShowGuide, 0);
+    }
+    m_cycle.StartReminder();  // 18
+    m_cycle.StartGameWatch();  // 19
+    recording::DeleteLeftoverRecordings(m_parts.files, m_parts.system);  // 20
+    return true;  // 21
+}
+
+void MainWindow::ShowHotkeyHint() {
+    m_view.SetStatusLine(HintText(settings::KeyNameOf(settings::ReadStartHotkey(), settings::KeyNameVariant::MainWindow)));
+}
+
+void MainWindow::OnTimer(int id) {
+    // A tick already queued when the window ended must not open the guide or start anything
+    // over a window that is going.
+    if (m_ended) return;
+    if (id != TIMER_SHOW_GUIDE) {
+        m_cycle.OnTimer(id);
+        return;
+    }
+    m_timers.KillTimer(TIMER_SHOW_GUIDE);
+    m_dialogs.guide();
+}
+
+std::int64_t MainWindow::OnWindowMessage(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
+    switch (message) {
+    case recording::WM_RECORDER_STARTED:
+        return m_cycle.OnRecorderStarted(wParam, lParam);
+    case recording::WM_RECORDER_FINISHED:
+        return m_cycle.OnRecorderFinished(wParam, lParam);
+    case recording::WM_RECORDER_MARK:
+        return m_cycle.OnRecorderMark(wParam, lParam);
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void MainWindow::OnSettings() {
+    m_dialogs.settings();
+    ShowHotkeyHint();
+    m_view.Repaint();
+}
+
+void MainWindow::OnConnectDevice() { m_dialogs.connectDevice(); }
+
+void MainWindow::OnClipLibrary() {
+    if (!m_cycle.ClipsReady()) {
+        m_dialogs.progress(m_cycle.PendingClips());
+        return;
+    }
+    if (m_dialogs.clipLibrary() == IDCANCEL && m_parts.loginState.LoggedIn()) {
+        ShowNickname(m_parts.loginState, m_view);
+        m_view.Repaint();
+    }
+}
+
+void MainWindow::OnAbout() { m_dialogs.about(); }
+
+void MainWindow::OnMinimise() { m_view.Minimise(); }
+
+void MainWindow::OnHelp() { m_parts.shell.ShellOpen(kHelpFile); }
+
+void MainWindow::OnLogin() {
+    if (m_dialogs.login() == IDOK && m_parts.loginState.LoggedIn()) ShowNickname(m_parts.loginState, m_view);
+    m_view.Repaint();
+}
+
+void MainWindow::OnStart() { m_cycle.OnStartButton(); }
+
+void MainWindow::OnClose() {
+    // A second close arriving while the recorder is being told (its answer may take up to
+    // ten seconds, and our own window's messages are served meanwhile) has nothing to add.
+    if (m_closing) return;
+    m_closing = true;
+    m_recorder.OnClose();
+    End(IDCANCEL);
+}
+
+void MainWindow::OnOK() { End(IDOK); }
+
+void MainWindow::End(int result) {
+    m_ended = true;
+    m_view.EndDialog(result);
+}
+
+}  // namespace app
