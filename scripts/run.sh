@@ -17,7 +17,8 @@ cmake --install build --prefix "$install_dir" >/dev/null
 echo "Installed Vomicam into build/vomicam"
 
 export VOMICAM_SYSTEM_DRIVE=$demo/drive VOMICAM_DATA_DIR=$demo/data VOMICAM_RUNTIME_DIR=$demo/run
-export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$demo/run
+export XDG_RUNTIME_DIR=$demo/run
+[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
 pids=()
 cleanup() {
@@ -54,11 +55,38 @@ pids+=($!)
 wait_for "$demo/game.log" "ready"
 echo "Game stand-in: a window 'League of Legends (TM) Client' is open"
 
-./KESTROUI
-echo "Ran KESTROUI from build/vomicam (system drive: build/demo/drive)"
-echo "Recorder profile build/vomicam/profiles/kestro.ini now holds:"
-grep -E '^(\[Video\]|\[Publish\]|BaseWidth|BaseHeight|DisableAero|SavePath)' profiles/kestro.ini | sed 's/^/  /'
-ls -d "$demo/drive/kestroTemp" >/dev/null && echo "Save folder build/demo/drive/kestroTemp exists"
+./install-desktop-entry.sh
+if [ -n "${DISPLAY:-}" ]; then
+  echo "Starting Vomicam in a window (a fresh installation shows the guide first); close it to go on"
+  status=0
+  env -u QT_QPA_PLATFORM ./KESTROUI || status=$?
+  echo "Vomicam ended with status $status"
+else
+  ./KESTROUI >"$demo/program.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  # The window answers once its start-up is over.
+  ./vomicam-send --title Vomicam --wait 30 0 >/dev/null
+  echo "Vomicam runs offscreen (no display): its window 'Vomicam' is up (a fresh installation shows the guide over it)"
+  ./vomicam-send --class OBSWindowClass --wait 10 0 >/dev/null && echo "The recorder KestroSr runs (window class OBSWindowClass)"
+  echo "Recorder profile build/vomicam/profiles/kestro.ini now holds:"
+  grep -E '^(\[Video\]|\[Publish\]|BaseWidth|BaseHeight|DisableAero|SavePath)' profiles/kestro.ini | sed 's/^/  /'
+  ls -d "$demo/drive/kestroTemp" >/dev/null && echo "Save folder build/demo/drive/kestroTemp exists"
+  echo "Closing Vomicam with WM_CLOSE (16) through the desktop, as the window manager would"
+  ./vomicam-send --title Vomicam 16 >/dev/null
+  status=0
+  wait "$program" || status=$?
+  echo "Vomicam ended with status $status; logged-in flag: $(grep -o 'E79FD16E11498563=.*' VKS/1B9C3E4C1C9AB1FE.VKS)"
+  for _ in $(seq 100); do
+    left=$(for p in /proc/[0-9]*; do
+      case $(cat "$p/comm" 2>/dev/null) in KestroSr|ffmpeg) ;; *) continue ;; esac
+      [ "$(readlink "$p/cwd" 2>/dev/null)" = "$install_dir" ] && echo "$p"
+    done)
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  [ -z "$left" ] && echo "No recorder and no capture process is left"
+fi
 
 echo "The recorder's per-scene volume plug-in, on a scripted session:"
 ./pluginhost --data "$demo/plugin-data" "$top/tests/plugin/data/session.script" | tail -n 12 | sed 's/^/  /'
