@@ -64,13 +64,35 @@ summary() {
   ((found)) || echo "  none"
 }
 
+# Waits until neither the recorder nor a capture or cut of this installation runs any more.
+nothing_left() {
+  local left
+  for _ in $(seq 100); do
+    left=$(for p in /proc/[0-9]*; do
+      case $(cat "$p/comm" 2>/dev/null) in KestroSr|ffmpeg) ;; *) continue ;; esac
+      [ "$(readlink "$p/cwd" 2>/dev/null)" = "$install_dir" ] && echo "$p"
+    done)
+    [ -z "$left" ] && break
+    sleep 0.1
+  done
+  if [ -z "$left" ]; then
+    echo "No recorder and no capture process is left"
+  else
+    echo "Still running in build/vomicam: $(for p in $left; do cat "$p/comm"; done | sort | uniq -c | xargs)"
+  fi
+}
+
+./install-desktop-entry.sh
 if [[ -n ${DISPLAY:-} ]]; then
   ./LoLGame 2>"$demo/game.log" &
   pids+=($!)
   wait_for "$demo/game.log" "ready"
   echo "Game stand-in: a window 'League of Legends (TM) Client' is open; recording starts 60 s after it"
+  echo "Starting Vomicam in a window (a fresh installation shows the guide first)."
   echo "Mark moments with the start hotkey; close the Vomicam window to end."
-  ./KESTROUI
+  status=0
+  ./KESTROUI || status=$?
+  echo "Vomicam ended with status $status"
   summary
 else
   # A small offscreen screen keeps the recording small; the timer host runs every period twenty
@@ -80,11 +102,17 @@ else
   QT_QPA_PLATFORM="offscreen:configfile=$demo/screen.json" VOMICAM_TIMER_SCALE=0.05 ./KESTROUI >"$demo/program.log" 2>&1 &
   program=$!
   pids+=("$program")
-  echo "KESTROUI runs offscreen from build/vomicam; the scripted player plays one game (about a minute and a half)"
+  ./vomicam-send --title Vomicam --wait 30 0 >/dev/null
+  echo "Vomicam runs offscreen (no display): its window 'Vomicam' is up (a fresh installation shows the guide over it)"
+  echo "The scripted player plays one game of three marks (about a minute and a half):"
   played=0
   "$top/build/outside/player/scripted-player" --marks 3 2>"$demo/player.log" | sed 's/^/  /' || played=$?
-  ./vomicam-send --title Vomicam --wait 20 16 >/dev/null || kill "$program"
-  wait "$program" || true
+  echo "Closing Vomicam with WM_CLOSE (16) through the desktop, as the window manager would"
+  ./vomicam-send --title Vomicam 16 >/dev/null || kill "$program"
+  status=0
+  wait "$program" || status=$?
+  echo "Vomicam ended with status $status; logged-in flag: $(grep -o 'E79FD16E11498563=.*' VKS/1B9C3E4C1C9AB1FE.VKS)"
+  nothing_left
   summary
   if ((played)); then
     echo "The scripted player did not finish its game; its log:" >&2
