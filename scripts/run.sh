@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # The main job on the stand-ins: installs what is needed, builds, lays out the installation
-# folder, starts the stand-ins around the program, runs the program there headless against a
-# demo home, shows what it did, and stops everything it started.
+# folder, starts the stand-ins around the program and runs the program there against a demo
+# home. With a display it is the player's session: the real window, the recorder capturing the
+# screen, marks by the hotkey, until the player closes the window. Without one the program runs
+# offscreen and the scripted player (docs/scripted-player.md) plays one game of three marks.
+# It ends with a summary and stops everything it started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -18,7 +21,6 @@ echo "Installed Vomicam into build/vomicam"
 
 export VOMICAM_SYSTEM_DRIVE=$demo/drive VOMICAM_DATA_DIR=$demo/data VOMICAM_RUNTIME_DIR=$demo/run
 export XDG_RUNTIME_DIR=$demo/run
-[ -n "${DISPLAY:-}" ] || export QT_QPA_PLATFORM=offscreen
 
 pids=()
 cleanup() {
@@ -50,33 +52,21 @@ pids+=($!)
 wait_for "$demo/objectstore.log" "listening on"
 echo "Object store: $(head -1 "$demo/objectstore.log") (buckets kestro-release, kestro-thumb-release; objects in build/demo/objects)"
 
-./LoLGame 60 2>"$demo/game.log" &
-pids+=($!)
-wait_for "$demo/game.log" "ready"
-echo "Game stand-in: a window 'League of Legends (TM) Client' is open"
+summary() {
+  echo "Clips in the save folder (build/demo/drive/kestroTemp):"
+  local clip found=0
+  for clip in "$demo"/drive/kestroTemp/*.mp4; do
+    [[ -e $clip && $(basename "$clip") != *-tmp* ]] || continue
+    found=1
+    echo "  $(basename "$clip"): $(ffprobe -v error -count_frames -select_streams v:0 -show_entries \
+      stream=nb_read_frames -of csv=p=0 "$clip") frames, picture $(basename "${clip%.mp4}.JPG")"
+  done
+  ((found)) || echo "  none"
+}
 
-./install-desktop-entry.sh
-if [ -n "${DISPLAY:-}" ]; then
-  echo "Starting Vomicam in a window (a fresh installation shows the guide first); close it to go on"
-  status=0
-  env -u QT_QPA_PLATFORM ./KESTROUI || status=$?
-  echo "Vomicam ended with status $status"
-else
-  ./KESTROUI >"$demo/program.log" 2>&1 &
-  program=$!
-  pids+=("$program")
-  # The window answers once its start-up is over.
-  ./vomicam-send --title Vomicam --wait 30 0 >/dev/null
-  echo "Vomicam runs offscreen (no display): its window 'Vomicam' is up (a fresh installation shows the guide over it)"
-  ./vomicam-send --class OBSWindowClass --wait 10 0 >/dev/null && echo "The recorder KestroSr runs (window class OBSWindowClass)"
-  echo "Recorder profile build/vomicam/profiles/kestro.ini now holds:"
-  grep -E '^(\[Video\]|\[Publish\]|BaseWidth|BaseHeight|DisableAero|SavePath)' profiles/kestro.ini | sed 's/^/  /'
-  ls -d "$demo/drive/kestroTemp" >/dev/null && echo "Save folder build/demo/drive/kestroTemp exists"
-  echo "Closing Vomicam with WM_CLOSE (16) through the desktop, as the window manager would"
-  ./vomicam-send --title Vomicam 16 >/dev/null
-  status=0
-  wait "$program" || status=$?
-  echo "Vomicam ended with status $status; logged-in flag: $(grep -o 'E79FD16E11498563=.*' VKS/1B9C3E4C1C9AB1FE.VKS)"
+# Waits until neither the recorder nor a capture or cut of this installation runs any more.
+nothing_left() {
+  local left
   for _ in $(seq 100); do
     left=$(for p in /proc/[0-9]*; do
       case $(cat "$p/comm" 2>/dev/null) in KestroSr|ffmpeg) ;; *) continue ;; esac
@@ -85,8 +75,52 @@ else
     [ -z "$left" ] && break
     sleep 0.1
   done
-  [ -z "$left" ] && echo "No recorder and no capture process is left"
+  if [ -z "$left" ]; then
+    echo "No recorder and no capture process is left"
+  else
+    echo "Still running in build/vomicam: $(for p in $left; do cat "$p/comm"; done | sort | uniq -c | xargs)"
+  fi
+}
+
+./install-desktop-entry.sh
+if [[ -n ${DISPLAY:-} ]]; then
+  ./LoLGame 2>"$demo/game.log" &
+  pids+=($!)
+  wait_for "$demo/game.log" "ready"
+  echo "Game stand-in: a window 'League of Legends (TM) Client' is open; recording starts 60 s after it"
+  echo "Starting Vomicam in a window (a fresh installation shows the guide first)."
+  echo "Mark moments with the start hotkey; close the Vomicam window to end."
+  status=0
+  ./KESTROUI || status=$?
+  echo "Vomicam ended with status $status"
+  summary
+else
+  # A small offscreen screen keeps the recording small; the timer host runs every period twenty
+  # times faster, so the game's 60 s delay takes 3 s. The recording and the marks keep the clock.
+  echo '{"screens": [{"name": "demo", "x": 0, "y": 0, "width": 480, "height": 360, "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]}' \
+    >"$demo/screen.json"
+  QT_QPA_PLATFORM="offscreen:configfile=$demo/screen.json" VOMICAM_TIMER_SCALE=0.05 ./KESTROUI >"$demo/program.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  ./vomicam-send --title Vomicam --wait 30 0 >/dev/null
+  echo "Vomicam runs offscreen (no display): its window 'Vomicam' is up (a fresh installation shows the guide over it)"
+  echo "The scripted player plays one game of three marks (about a minute and a half):"
+  played=0
+  "$top/build/outside/player/scripted-player" --marks 3 2>"$demo/player.log" | sed 's/^/  /' || played=$?
+  echo "Closing Vomicam with WM_CLOSE (16) through the desktop, as the window manager would"
+  ./vomicam-send --title Vomicam 16 >/dev/null || kill "$program"
+  status=0
+  wait "$program" || status=$?
+  echo "Vomicam ended with status $status; logged-in flag: $(grep -o 'E79FD16E11498563=.*' VKS/1B9C3E4C1C9AB1FE.VKS)"
+  nothing_left
+  summary
+  if ((played)); then
+    echo "The scripted player did not finish its game; its log:" >&2
+    sed 's/^/  /' "$demo/player.log" >&2
+  fi
 fi
+echo "Recorder profile build/vomicam/profiles/kestro.ini holds:"
+grep -E '^(\[Video\]|\[Publish\]|BaseWidth|BaseHeight|DisableAero|SavePath)' profiles/kestro.ini | sed 's/^/  /'
 
 echo "The recorder's per-scene volume plug-in, on a scripted session:"
 ./pluginhost --data "$demo/plugin-data" "$top/tests/plugin/data/session.script" | tail -n 12 | sed 's/^/  /'

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FrameBand.h"
 #include "platform/linux/Pidfd.h"
 
 namespace recorder {
@@ -145,8 +146,10 @@ std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::st
     const auto rate = std::to_string(framesPerSecond);
     std::vector<std::string> command{ffmpeg, "-hide_banner", "-loglevel", "error", "-y"};
     if (display.empty()) {
-        // -re: a synthetic source would otherwise run far faster than the clock.
-        command.insert(command.end(), {"-re", "-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + rate});
+        // -re: a synthetic source would otherwise run far faster than the clock. The frame
+        // band tells a test which moment of the recording a clip or picture shows.
+        command.insert(command.end(),
+                       {"-re", "-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + rate + frameband::Filters()});
     } else {
         command.insert(command.end(),
                        {"-f", "x11grab", "-framerate", rate, "-video_size", size, "-draw_mouse", "0", "-i", display});

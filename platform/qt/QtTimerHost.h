@@ -9,29 +9,37 @@
 
 namespace qtui {
 
+// VOMICAM_TIMER_SCALE, a factor above 0 and at most 1 that shortens every timer period of a
+// demo run (0.05 turns the 60 s game delay into 3 s); 1 when unset or not such a number.
+double DemoTimerScale();
+
 // Window timers of one owner over QTimer. Ticks arrive through the owner's event loop, so
 // nested modal loops keep them running, as the replaced system's modal loops did.
-// GUI thread only.
+// A demo scales every period by the same factor (DemoTimerScale); the owner never knows, and
+// clocks are never scaled. GUI thread only.
 class QtTimerHost : public ports::TimerHost {
 public:
     using TickHandler = std::function<void(int id)>;
 
-    explicit QtTimerHost(TickHandler onTick);
+    explicit QtTimerHost(TickHandler onTick, double periodScale = DemoTimerScale());
     ~QtTimerHost() override;
 
     void SetTimer(int id, std::int64_t periodMs) override;
     void KillTimer(int id) override;
 
-    // The period after the host's rules, or -1 when the timer does not run.
+    // The period after the host's rules, before any scaling, or -1 when the timer does not run.
     std::int64_t PeriodOf(int id) const;
 
 private:
     TickHandler m_onTick;
+    double m_periodScale;
+    std::map<int, std::int64_t> m_periods;
     // A stopped timer is kept, not deleted, so a handler may kill its own timer safely.
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 };
 
 // The host's period rules: below 10 ms becomes 10, negative becomes 2^31-1.
 std::int64_t EffectiveTimerPeriod(std::int64_t periodMs);
+
 
 }  // namespace qtui

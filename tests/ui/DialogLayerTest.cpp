@@ -78,6 +78,22 @@ TEST(QtTimerHost, AppliesTheReplacedSystemsPeriodRules) {
     EXPECT_EQ(timers.PeriodOf(7), 100) << "a killed timer can be started again";
 }
 
+TEST(QtTimerHost, ADemoScaleShortensWhatRunsButNotThePeriodTheOwnerSet) {
+    const struct { const char* value; double scale; } cases[] = {
+        {"", 1.0}, {"0.05", 0.05}, {"1", 1.0}, {"0", 1.0}, {"-0.5", 1.0}, {"2", 1.0}, {"0.5x", 1.0}, {"nan", 1.0}};
+    for (const auto& c : cases) {
+        qputenv("VOMICAM_TIMER_SCALE", c.value);
+        EXPECT_DOUBLE_EQ(qtui::DemoTimerScale(), c.scale) << c.value;
+    }
+    qunsetenv("VOMICAM_TIMER_SCALE");
+
+    int ticks = 0;
+    qtui::QtTimerHost timers([&](int) { ++ticks; }, 0.0001);
+    timers.SetTimer(9, 60000);
+    EXPECT_EQ(timers.PeriodOf(9), 60000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000)) << "60 s at 1/10000 runs as 6 ms";
+}
+
 // Closes the next message box the GUI thread shows with the given button, noting what it showed.
 struct BoxCloser {
     QString title, text;

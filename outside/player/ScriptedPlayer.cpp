@@ -1,0 +1,260 @@
+#include "ScriptedPlayer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "FrameBand.h"
+#include "tests/support/RealProcesses.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace player {
+
+namespace {
+
+constexpr std::uint32_t WM_CLOSE = 16;
+constexpr int kFramesPerSecond = 30;
+constexpr int kReplaySeconds = 26;   // a clip starts this long before its mark
+constexpr int kPictureSeconds = 20;  // its picture this long after the clip's start
+
+std::int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Sleeps until the middle of a wall-clock second at or after the moment, so that the second a
+// mark is stored in is the second it was asked in.
+void SleepUntilMiddleOfSecond(std::chrono::steady_clock::time_point moment) {
+    std::this_thread::sleep_until(moment);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const auto intoSecond = now - std::chrono::duration_cast<std::chrono::seconds>(now);
+    const auto wait = intoSecond <= 500ms ? 500ms - intoSecond : 1500ms - intoSecond;
+    std::this_thread::sleep_for(wait);
+}
+
+pid_t Start(const std::vector<std::string>& argv) {
+    std::vector<char*> pointers;
+    for (const auto& argument : argv) pointers.push_back(const_cast<char*>(argument.c_str()));
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int Wait(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::set<fs::path> Videos(const fs::path& folder) {
+    std::set<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".mp4") found.insert(entry.path());
+    return found;
+}
+
+// The base of the recording's clips: its name without "-tmp" and ".mp4".
+std::string BaseOf(const fs::path& recording) {
+    std::string name = recording.filename().string();
+    for (const std::string cut : {"-tmp", ".mp4"})
+        for (auto at = name.find(cut); at != std::string::npos; at = name.find(cut)) name.erase(at, cut.size());
+    return name;
+}
+
+// Clips cut from that recording and complete: ffprobe finds their frame count in the header,
+// which ffmpeg writes last.
+std::vector<fs::path> FinishedClips(const fs::path& folder, const std::string& base) {
+    const std::regex clipName("[0-9]+-[0-9][0-9]-" + std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
+                              R"(\.mp4)");
+    std::vector<fs::path> clips;
+    for (const auto& video : Videos(folder)) {
+        if (!std::regex_match(video.filename().string(), clipName)) continue;
+        std::string frames;
+        if (RunAndWait({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames", "-of",
+                        "csv=p=0", video.string()},
+                       &frames) != 0 ||
+            frames.empty() || !fs::exists(fs::path(video).replace_extension(".JPG")))
+            continue;
+        clips.push_back(video);
+    }
+    std::sort(clips.begin(), clips.end());
+    return clips;
+}
+
+std::optional<long> FrameNumberOf(const fs::path& file) {
+    const auto picture = FirstFrame(file);
+    if (!picture) return std::nullopt;
+    return frameband::Read(picture->pixels, picture->width, picture->height);
+}
+
+}  // namespace
+
+std::optional<GrayPicture> FirstFrame(const fs::path& file) {
+    const auto size = PictureSize(file);
+    if (!size) return std::nullopt;
+    GrayPicture picture;
+    picture.width = size->first;
+    picture.height = size->second;
+    if (RunAndWait({"ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-frames:v", "1", "-f", "rawvideo",
+                    "-pix_fmt", "gray", "-"},
+                   &picture.pixels) != 0)
+        return std::nullopt;
+    return picture;
+}
+
+bool WaitForProgram(ports::Desktop& desktop, std::chrono::seconds patience) {
+    return WaitUntil(
+        [&] {
+            const auto window = desktop.FindWindow(u"", u"Vomicam");
+            return window && desktop.SendMessage(*window, 0, 0, 0).has_value();
+        },
+        std::chrono::duration_cast<std::chrono::milliseconds>(patience));
+}
+
+PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std::ostream& log) {
+    PlayReport report;
+    const auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(options.patience);
+    const auto fail = [&](const std::string& why) {
+        report.failure = why;
+        log << "player: " << why << "\n";
+        return report;
+    };
+
+    if (!WaitForProgram(desktop, options.patience)) return fail("the program's window never answered");
+    log << "player: the program's window is up\n";
+
+    const auto before = Videos(options.saveFolder);
+    const pid_t game = Start({"./LoLGame"});
+    if (game < 0) return fail("cannot start ./LoLGame");
+    if (!WaitUntil([&] { return desktop.FindWindow(u"RiotWindowClass", u"").has_value(); }, 30s)) {
+        ::kill(game, SIGTERM);
+        Wait(game);
+        return fail("the game window never appeared");
+    }
+    log << "player: the game window is open\n";
+
+    WaitUntil(
+        [&] {
+            for (const auto& video : Videos(options.saveFolder))
+                if (!before.count(video)) report.recording = video;
+            return !report.recording.empty();
+        },
+        patience);
+    const auto recordingSeen = std::chrono::steady_clock::now();
+    report.recordingSeenAt = Now();
+    if (report.recording.empty()) {
+        desktop.SendMessage(*desktop.FindWindow(u"RiotWindowClass", u""), WM_CLOSE, 0, 0);
+        Wait(game);
+        return fail("no recording appeared in the save folder");
+    }
+    log << "player: recording " << report.recording.filename().string() << "\n";
+
+    for (int i = 0; i < options.marks; ++i) {
+        SleepUntilMiddleOfSecond(recordingSeen + std::chrono::seconds(options.firstMarkAt + i * options.markSpacing));
+        const std::int64_t second = Now();
+        const int pressed = Wait(Start({"./KestroSr", "--press-hotkey"}));
+        if (pressed != 0) return fail("the recorder did not take the hotkey press");
+        report.marks.push_back(second);
+        log << "player: mark " << i + 1 << " at " << second - report.recordingSeenAt << " s of recording\n";
+    }
+
+    std::this_thread::sleep_until(recordingSeen + std::chrono::seconds(options.gameEndsAt));
+    if (const auto window = desktop.FindWindow(u"RiotWindowClass", u"")) desktop.SendMessage(*window, WM_CLOSE, 0, 0);
+    Wait(game);
+    const auto gameEnded = std::chrono::steady_clock::now();
+    log << "player: the game ended\n";
+
+    const std::string base = BaseOf(report.recording);
+    std::vector<fs::path> clips;
+    if (!WaitUntil(
+            [&] {
+                clips = FinishedClips(options.saveFolder, base);
+                return static_cast<int>(clips.size()) >= options.marks;
+            },
+            patience))
+        return fail("only " + std::to_string(clips.size()) + " of " + std::to_string(options.marks) + " clips were cut");
+    report.gameEndToLastClip = std::chrono::duration<double>(std::chrono::steady_clock::now() - gameEnded).count();
+    log << "player: " << clips.size() << " clips cut\n";
+
+    for (const auto& clip : clips) {
+        ClipReport entry;
+        entry.clip = clip;
+        entry.frames = FrameCount(clip);
+        const fs::path picture = fs::path(clip).replace_extension(".JPG");
+        entry.pictureSize = PictureSize(picture);
+        entry.firstFrame = FrameNumberOf(clip);
+        entry.pictureFrame = FrameNumberOf(picture);
+        report.clips.push_back(entry);
+    }
+    // The requested second is the program's own; the first clip that starts after the
+    // recording's beginning tells it, and every other clip must agree with it to the frame.
+    for (std::size_t i = 0; i < report.clips.size() && i < report.marks.size(); ++i) {
+        const auto& first = report.clips[i].firstFrame;
+        if (first && *first > 0) {
+            report.requestedAt = static_cast<long>(report.marks[i] - kReplaySeconds) - *first / kFramesPerSecond;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < report.clips.size() && i < report.marks.size(); ++i) {
+        auto& entry = report.clips[i];
+        const long start = report.requestedAt
+                               ? std::max(0L, static_cast<long>(report.marks[i] - kReplaySeconds - *report.requestedAt))
+                               : 0L;
+        entry.expectedFirstFrame = start * kFramesPerSecond;
+        entry.expectedPictureFrame = (start + kPictureSeconds) * kFramesPerSecond;
+    }
+    return report;
+}
+
+std::string Summary(const PlayReport& report) {
+    std::ostringstream out;
+    const auto show = [](const auto& value) {
+        std::ostringstream text;
+        if (value) text << *value;
+        else text << "?";
+        return text.str();
+    };
+    out << "Recording: " << report.recording.filename().string() << "\n";
+    out << "Marks (seconds of recording): ";
+    for (std::size_t i = 0; i < report.marks.size(); ++i)
+        out << (i ? ", " : "") << report.marks[i] - report.recordingSeenAt;
+    out << "\n";
+    if (report.requestedAt)
+        out << "Recording requested at " << *report.requestedAt - report.recordingSeenAt
+            << " s from when its file appeared\n";
+    out << "Clips:\n";
+    for (const auto& clip : report.clips) {
+        out << "  " << clip.clip.filename().string() << ": " << show(clip.frames) << " frames, first frame "
+            << show(clip.firstFrame) << " (mark asks " << clip.expectedFirstFrame << "); picture "
+            << (clip.pictureSize ? std::to_string(clip.pictureSize->first) + "x" + std::to_string(clip.pictureSize->second)
+                                 : std::string("?"))
+            << " showing frame " << show(clip.pictureFrame) << " (asks " << clip.expectedPictureFrame << ")\n";
+    }
+    if (report.gameEndToLastClip)
+        out << "From the game's end to the last clip: " << std::fixed << std::setprecision(1) << *report.gameEndToLastClip
+            << " s\n";
+    if (!report.failure.empty()) out << "Failed: " << report.failure << "\n";
+    return out.str();
+}
+
+}  // namespace player

@@ -1,0 +1,130 @@
+// The whole cycle on the installed program, offscreen, with its real peers: the recorder
+// stand-in, the game stand-in, ffmpeg. The scripted player plays one game of three marks; the
+// timers run twenty times faster through the timer host, while the recording and the marks keep
+// the real clock. The service is on this test's own loopback address, never another's.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "ScriptedPlayer.h"
+#include "platform/linux/LinuxDesktop.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/profile/Utf16.h"
+#include "tests/support/Loopback.h"
+#include "tests/support/RealProcesses.h"
+#include "tests/support/TempInstallation.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint32_t WM_CLOSE = 16;
+
+class WholeCycle : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RunAndWait({"cmake", "--install", BuildDir().string(), "--prefix", installation.Root().string()}), 0);
+        Configure(u"Service", u"Host", host);
+        Configure(u"Http", u"ConnectTimeoutMs", "2000");
+        Configure(u"Http", u"IdleTimeoutMs", "5000");
+        // A small screen makes a small recording: the clips are cut quickly on two cores.
+        std::ofstream(installation.Root() / "screen.json")
+            << R"({"screens": [{"name": "player", "x": 0, "y": 0, "width": 480, "height": 360,)"
+            << R"( "logicalDpi": 96, "logicalBpi": 96, "dpr": 1}]})";
+        desktop = platform_linux::LinuxDesktop::Open(installation.RuntimeFolder());
+        ASSERT_TRUE(desktop);
+    }
+    void TearDown() override {
+        if (program > 0) {
+            ::kill(program, SIGKILL);
+            ::waitpid(program, nullptr, 0);
+        }
+        if (HasFailure()) {
+            std::ifstream log(installation.Root() / "program.log");
+            std::cerr << "program.log:\n" << log.rdbuf() << "\n";
+        }
+        for (int pid : ProcessesWorkingIn(installation.Root())) ::kill(pid, SIGKILL);
+    }
+    void Configure(const char16_t* section, const char16_t* key, const std::string& value) {
+        ASSERT_TRUE(profile::WritePrivateProfileStringW(section, key, text::FromUtf8(value),
+                                                        installation.ConfigurationFile()));
+    }
+    void StartProgram() {
+        const std::map<std::string, std::string> extra = {
+            {"QT_QPA_PLATFORM", "offscreen:configfile=" + (installation.Root() / "screen.json").string()},
+            {"VOMICAM_TIMER_SCALE", "0.05"}};
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('='));
+            if (!extra.count(name) && name != "DISPLAY" && name != "WAYLAND_DISPLAY") environment.push_back(entry);
+        }
+        for (const auto& [name, value] : extra) environment.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (auto& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const std::string log = (installation.Root() / "program.log").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        char name[] = "./KESTROUI";
+        char* argv[] = {name, nullptr};
+        ASSERT_EQ(posix_spawn(&program, name, &actions, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    // The system close, as the window manager sends it; the exit status.
+    std::optional<int> Close() {
+        const auto window = desktop->FindWindow(u"", u"Vomicam");
+        if (!window) return std::nullopt;
+        desktop->SendMessage(*window, WM_CLOSE, 0, 0);
+        int status = 0;
+        if (!WaitUntil([&] { return ::waitpid(program, &status, WNOHANG) == program; }, 20s)) return std::nullopt;
+        program = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    TempInstallation installation;
+    std::string host = LoopbackAddressForCurrentTest();
+    std::unique_ptr<platform_linux::LinuxDesktop> desktop;
+    pid_t program = -1;
+};
+
+TEST_F(WholeCycle, EveryMarkBecomesAClipAndAPictureFromItsOwnMoment) {
+    StartProgram();
+    player::PlayOptions options;
+    options.saveFolder = installation.SystemDrive() / "kestroTemp";
+    const auto report = player::PlayOneGame(*desktop, options, std::cerr);
+    std::cout << player::Summary(report);
+    ASSERT_EQ(report.failure, "");
+
+    ASSERT_EQ(report.clips.size(), 3u);
+    ASSERT_TRUE(report.requestedAt);
+    EXPECT_LE(*report.requestedAt, report.recordingSeenAt) << "the recording was asked for before its file appeared";
+    EXPECT_GE(*report.requestedAt, report.recordingSeenAt - 5) << "and not long before";
+    for (const auto& clip : report.clips) {
+        SCOPED_TRACE(clip.clip.filename().string());
+        EXPECT_EQ(clip.frames, 845);
+        EXPECT_EQ(clip.pictureSize, std::make_pair(640, 408));
+        EXPECT_EQ(clip.firstFrame, clip.expectedFirstFrame) << "the clip starts 26 s before its mark";
+        EXPECT_EQ(clip.pictureFrame, clip.expectedPictureFrame) << "the picture shows 20 s into the clip";
+    }
+
+    EXPECT_EQ(Close(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s))
+        << "nothing of the program's is left running";
+}
+
+}  // namespace

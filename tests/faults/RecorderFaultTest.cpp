@@ -1,0 +1,109 @@
+// The recorder's faults, met by the recorder control the main window drives: missing, crashed
+// while recording, hung. The Part's box where it names one, silence otherwise, and no hang
+// where the replaced platform had none.
+#include <poll.h>
+#include <signal.h>
+
+#include "FaultWatch.h"
+#include "KESTROUI/recording/RecorderControl.h"
+#include "KESTROUI/recording/RecorderMessages.h"
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "platform/linux/LinuxDesktop.h"
+#include "platform/linux/LinuxProcessLauncher.h"
+#include "tests/support/RealProcesses.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempInstallation.h"
+
+using namespace recording;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecorderFaults : public testing::Test {
+protected:
+    void SetUp() override {
+        ::unsetenv("DISPLAY");
+        InstallFfmpegHere();
+        fs::copy_file(BuildDir() / "outside/recorder/KestroSr", "KestroSr");
+        settings::WriteSavePath(settings::TextOf(installation.SystemDrive() / "kestroTemp/kestro.mp4"));
+        settings::Write(settings::kBaseWidth, 160);
+        settings::Write(settings::kBaseHeight, 120);
+        desktop = platform_linux::LinuxDesktop::Open(installation.RuntimeFolder());
+        ASSERT_TRUE(desktop);
+        control = std::make_unique<RecorderControl>(launcher, *desktop, boxes);
+        mainWindow = desktop->RegisterWindow(u"KESTROUI", kMainWindowTitle,
+                                             [this](std::uint32_t message, std::uint64_t, std::uint64_t) {
+                                                 notices.push_back(message);
+                                                 return std::int64_t{0};
+                                             });
+    }
+    void TearDown() override {
+        if (control) control->StopRecorder();
+    }
+    bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+        return WaitUntil(
+            [&] {
+                pollfd ready{desktop->WaitDescriptor(), POLLIN, 0};
+                if (::poll(&ready, 1, 0) > 0) desktop->DispatchPending();
+                return condition();
+            },
+            timeout);
+    }
+    bool Noticed(std::uint32_t message) const { return std::find(notices.begin(), notices.end(), message) != notices.end(); }
+
+    TempInstallation installation;
+    std::unique_ptr<platform_linux::LinuxDesktop> desktop;
+    platform_linux::LinuxProcessLauncher launcher;
+    ScriptedMessageBox boxes;
+    std::unique_ptr<RecorderControl> control;
+    std::optional<ports::WindowId> mainWindow;
+    std::vector<std::uint32_t> notices;
+};
+
+TEST_F(RecorderFaults, AMissingRecorderIsShownOnceAndTheCycleGoesOnWithoutIt) {
+    fs::remove("KestroSr");
+    MustReturn([&] {
+        control->StartRecorder();
+        EXPECT_FALSE(control->SendToRecorder(WM_RECORDER_START));
+        EXPECT_FALSE(control->SendToRecorder(WM_RECORDER_STOP));
+        control->OnClose();
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, u"启动服务程序失败");
+}
+
+TEST_F(RecorderFaults, ARecorderThatCrashedWhileRecordingIsSkippedWithoutAWord) {
+    control->StartRecorder();
+    ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(kRecorderWindowClass, u"").has_value(); }, 10s));
+    ASSERT_TRUE(control->SendToRecorder(WM_RECORDER_START));
+    ASSERT_TRUE(PumpUntil([&] { return Noticed(WM_RECORDER_STARTED); }, 10s));
+    ::kill(static_cast<pid_t>(control->RecorderPid()), SIGKILL);
+    ASSERT_TRUE(WaitUntil([&] { return !desktop->FindWindow(kRecorderWindowClass, u"").has_value(); }, 10s));
+
+    MustReturn([&] {
+        EXPECT_FALSE(control->SendToRecorder(WM_RECORDER_STOP)) << "dropped: no recorder window";
+        control->OnClose();
+    });
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_FALSE(Noticed(WM_RECORDER_FINISHED));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s))
+        << "the capture went with its recorder";
+}
+
+TEST_F(RecorderFaults, AHungRecorderKeepsTheCloseNoLongerThanItsShutdownAnswerTime) {
+    control->StartRecorder();
+    ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(kRecorderWindowClass, u"").has_value(); }, 10s));
+    const auto pid = static_cast<pid_t>(control->RecorderPid());
+    ::kill(pid, SIGSTOP);  // alive, its window registered, answering nothing
+
+    // A send without a time-out would wait as long as the recorder hangs, as the replaced
+    // platform's did; the close command's shutdown waits at most its own time.
+    MustReturn([&] { control->OnClose(); }, std::chrono::duration_cast<std::chrono::seconds>(
+                                                RecorderControl::kShutdownAnswerTime + 10s));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(pid, 0) != 0; }, 10s)) << "the hung recorder was ended";
+    EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s));
+}
+
+}  // namespace
