@@ -95,6 +95,7 @@ bool CUpdateWebDlg::OnInitDialog() {
     m_clips->setTextElideMode(Qt::ElideRight);
     m_clips->setStyleSheet(QString::fromLatin1(LIST_STYLE));
     m_pictureArea = Attach<qtui::PictureSurface>(IDC_PICTURE);
+    m_pictureArea->SetColours(QColor(0x1c, 0x1f, 0x26), QColor(0x3b, 0x40, 0x4b));
     auto* progress = Item<QProgressBar>(IDC_PROGRESS);
     progress->setRange(0, PROGRESS_MAX);
     progress->setValue(0);

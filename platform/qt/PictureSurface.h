@@ -17,6 +17,8 @@ public:
     void DrawStretched(const QImage& picture, const QRect& target);
     void Clear();
     const QImage& Drawn() const { return m_drawn; }
+    // The list box's own colours, which a skinned dialog may match to its background.
+    void SetColours(const QColor& background, const QColor& frame);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +27,8 @@ protected:
 
 private:
     QImage m_drawn;
+    QColor m_background = Qt::white;
+    QColor m_frame{0x7a, 0x7a, 0x7a};
 };
 
 }  // namespace qtui
