@@ -1,9 +1,10 @@
 #pragma once
-#include <sys/types.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "PipedChild.h"
 
 // The object store (outside/objectstore) running for one test on 127.0.0.1 and a free port,
 // with the access key, secret and region of the configuration file given, and its two buckets.
@@ -21,9 +22,6 @@ public:
     const std::string& EndpointHost() const { return m_endpointHost; }
 
 private:
-    void Stop();
-
+    std::unique_ptr<PipedChild> m_store;
     std::string m_endpointHost;
-    pid_t m_pid = -1;
-    int m_stdout = -1;
 };

@@ -1,32 +1,8 @@
 #include "StandInService.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
-
-extern char** environ;
-
-namespace {
-
-// One line from the pipe, waiting at most timeoutMs for it.
-std::string ReadLine(int fd, int timeoutMs) {
-    std::string line;
-    char c = 0;
-    while (true) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, timeoutMs) <= 0) return line;
-        if (read(fd, &c, 1) != 1 || c == '\n') return line;
-        line += c;
-    }
-}
-
-}  // namespace
 
 std::filesystem::path StandInServiceProgram() { return VOMICAM_SERVICE_PROGRAM; }
 
@@ -48,31 +24,13 @@ StandInService::StandInService(const std::string& host, const std::filesystem::p
                                           "--host", host, "--users", userFile.string(), "--control",
                                           m_control.string()};
     arguments.insert(arguments.end(), extraOptions.begin(), extraOptions.end());
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    const int spawned = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    m_stdout = pipeFds[0];
-    if (spawned != 0) throw std::runtime_error("cannot start " + arguments[0]);
-    const std::string line = ReadLine(m_stdout, 10000);
+    m_service = std::make_unique<PipedChild>(std::move(arguments));
+    const std::string line = m_service->ReadLine(10000);
     if (line.rfind("listening on", 0) != 0) throw std::runtime_error("the stand-in service did not start: " + line);
 }
 
 StandInService::~StandInService() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-    }
-    if (m_stdout >= 0) close(m_stdout);
+    m_service.reset();
     std::error_code ignored;
     std::filesystem::remove_all(m_folder, ignored);
 }
@@ -85,6 +43,6 @@ void StandInService::Control(const std::string& text) const {
 
 std::string StandInService::Output() {
     std::string output;
-    for (std::string line; !(line = ReadLine(m_stdout, 0)).empty();) output += line + "\n";
+    for (std::string line; !(line = m_service->ReadLine(0)).empty();) output += line + "\n";
     return output;
 }

@@ -1,9 +1,10 @@
 #pragma once
-#include <sys/types.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "PipedChild.h"
 
 // The stand-in web service (outside/service) running for one test on the given loopback
 // address, port 8080, with the given users and extra options. It reads the operator's values
@@ -32,8 +33,7 @@ public:
 private:
     std::filesystem::path m_folder;
     std::filesystem::path m_control;
-    pid_t m_pid = -1;
-    int m_stdout = -1;
+    std::unique_ptr<PipedChild> m_service;
 };
 
 // The service's executable in the build tree.
