@@ -82,6 +82,45 @@ nothing_left() {
   fi
 }
 
+# The player comes back to the library on a screen: an X server of the demo's own, the program
+# on it, and the scripted player's hands (XTest) open the library, log in and upload a clip.
+library_visit() {
+  echo "Later the player comes back to the library, on a screen (an X server of the demo's own):"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$demo/display" 2>/dev/null &
+  pids+=($!)
+  wait_for "$demo/display" "[0-9]"
+  local display=:$(head -1 "$demo/display") status=0 uploaded=0
+  DISPLAY=$display QT_QPA_PLATFORM=xcb VOMICAM_TIMER_SCALE=0.05 ./KESTROUI >>"$demo/program.log" 2>&1 &
+  local program=$!
+  pids+=("$program")
+  ./vomicam-send --title Vomicam --wait 30 0 >/dev/null
+  echo vomicam |
+    DISPLAY=$display "$top/build/outside/player/scripted-player" --upload --user player --out "$demo/screenshots" \
+      2>>"$demo/player.log" | sed 's/^/  /' || uploaded=$?
+  ./vomicam-send --title Vomicam 16 >/dev/null || kill "$program"
+  wait "$program" || status=$?
+  echo "Vomicam ended with status $status"
+  nothing_left
+  if ((uploaded)); then
+    echo "The scripted player could not upload; its log:" >&2
+    sed 's/^/  /' "$demo/player.log" >&2
+    return
+  fi
+  local line video picture
+  line=$(grep '^registered ' "$demo/service.log" | tail -1)
+  read -r _ video picture <<<"$line"
+  echo "The service registered:"
+  for address in "$video" "$picture"; do
+    if curl --silent --fail --max-time 30 "$address" -o "$demo/fetched" &&
+      cmp -s "$demo/fetched" "$demo/screenshots/uploaded/$(basename "$address")"; then
+      echo "  $address: serves the same $(stat -c %s "$demo/fetched") bytes that were uploaded"
+    else
+      echo "  $address: does NOT serve what was uploaded"
+    fi
+  done
+  echo "Screenshots (build/demo/screenshots): main.png, library.png, login.png, library-uploaded.png"
+}
+
 ./install-desktop-entry.sh
 if [[ -n ${DISPLAY:-} ]]; then
   ./LoLGame 2>"$demo/game.log" &
@@ -117,6 +156,8 @@ else
   if ((played)); then
     echo "The scripted player did not finish its game; its log:" >&2
     sed 's/^/  /' "$demo/player.log" >&2
+  else
+    library_visit
   fi
 fi
 echo "Recorder profile build/vomicam/profiles/kestro.ini holds:"

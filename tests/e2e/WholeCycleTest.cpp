@@ -1,5 +1,7 @@
-// The whole cycle on the installed program, offscreen, with its real peers: the recorder
-// stand-in, the game stand-in, ffmpeg. The scripted player plays one game of three marks; the
+// The whole cycle on the installed program with its real peers: the recorder stand-in, the game
+// stand-in, ffmpeg, the service stand-in and the object store. The scripted player plays one
+// game of three marks with the program offscreen, so the recorder draws its frame band; then it
+// comes back with a display of its own, opens the library, logs in and uploads a clip. The
 // timers run twenty times faster through the timer host, while the recording and the marks keep
 // the real clock. The service is on this test's own loopback address, never another's.
 #include <fcntl.h>
@@ -13,14 +15,20 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 
+#include "KESTROUI/service/Md5.h"
+#include "LibraryVisit.h"
 #include "ScriptedPlayer.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
 #include "tests/support/Loopback.h"
+#include "tests/support/ObjectStoreService.h"
 #include "tests/support/RealProcesses.h"
+#include "tests/support/StandInService.h"
 #include "tests/support/TempInstallation.h"
+#include "tests/support/VirtualDisplay.h"
 
 extern char** environ;
 
@@ -38,6 +46,11 @@ protected:
         Configure(u"Service", u"Host", host);
         Configure(u"Http", u"ConnectTimeoutMs", "2000");
         Configure(u"Http", u"IdleTimeoutMs", "5000");
+        store = std::make_unique<ObjectStoreService>(installation.ConfigurationFile());
+        Configure(u"Storage", u"Endpoint", store->EndpointHost());
+        service = std::make_unique<StandInService>(
+            host, installation.ConfigurationFile(),
+            std::vector<StandInService::User>{{"player", UpperMd5("vomicam"), "召唤师"}});
         // A small screen makes a small recording: the clips are cut quickly on two cores.
         std::ofstream(installation.Root() / "screen.json")
             << R"({"screens": [{"name": "player", "x": 0, "y": 0, "width": 480, "height": 360,)"
@@ -60,15 +73,18 @@ protected:
         ASSERT_TRUE(profile::WritePrivateProfileStringW(section, key, text::FromUtf8(value),
                                                         installation.ConfigurationFile()));
     }
-    void StartProgram() {
+    // Offscreen, or on the display named in DISPLAY.
+    void StartProgram(bool onDisplay = false) {
         const std::map<std::string, std::string> extra = {
-            {"QT_QPA_PLATFORM", "offscreen:configfile=" + (installation.Root() / "screen.json").string()},
+            {"QT_QPA_PLATFORM",
+             onDisplay ? "xcb" : "offscreen:configfile=" + (installation.Root() / "screen.json").string()},
             {"VOMICAM_TIMER_SCALE", "0.05"}};
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             const std::string name = entry.substr(0, entry.find('='));
-            if (!extra.count(name) && name != "DISPLAY" && name != "WAYLAND_DISPLAY") environment.push_back(entry);
+            if (!extra.count(name) && (onDisplay || name != "DISPLAY") && name != "WAYLAND_DISPLAY")
+                environment.push_back(entry);
         }
         for (const auto& [name, value] : extra) environment.push_back(name + "=" + value);
         std::vector<char*> envp;
@@ -96,13 +112,38 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
+    // The program's processes still running in its folder: the test's own peers (the service,
+    // the store, the X server), its children, also work there and do not count.
+    std::vector<std::string> Left() const {
+        std::vector<std::string> left;
+        for (int pid : ProcessesWorkingIn(installation.Root())) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string all((std::istreambuf_iterator<char>(stat)), {});
+            std::istringstream fields(all.substr(all.rfind(')') + 1));
+            std::string state;
+            pid_t parent = 0;
+            if (fields >> state >> parent && parent == ::getpid()) continue;
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            if (std::getline(comm, name)) left.push_back(name);
+        }
+        return left;
+    }
+    // What the address serves, fetched as anybody would.
+    static std::string Fetch(const std::string& address) {
+        std::string body;
+        return RunAndWait({"curl", "--silent", "--fail", "--max-time", "30", address}, &body) == 0 ? body : "<nothing>";
+    }
+
     TempInstallation installation;
     std::string host = LoopbackAddressForCurrentTest();
+    std::unique_ptr<ObjectStoreService> store;
+    std::unique_ptr<StandInService> service;
     std::unique_ptr<platform_linux::LinuxDesktop> desktop;
     pid_t program = -1;
 };
 
-TEST_F(WholeCycle, EveryMarkBecomesAClipAndAPictureFromItsOwnMoment) {
+TEST_F(WholeCycle, MarksBecomeClipsFromTheirOwnMomentsAndAnUploadedClipIsRegisteredAndServed) {
     StartProgram();
     player::PlayOptions options;
     options.saveFolder = installation.SystemDrive() / "kestroTemp";
@@ -123,8 +164,46 @@ TEST_F(WholeCycle, EveryMarkBecomesAClipAndAPictureFromItsOwnMoment) {
     }
 
     EXPECT_EQ(Close(), 0);
-    EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s))
-        << "nothing of the program's is left running";
+    EXPECT_TRUE(WaitUntil([&] { return Left().empty(); }, 15s))
+        << "nothing of the program's is left running: " << testing::PrintToString(Left());
+
+    // Later the player comes back to the library, on a screen.
+    VirtualDisplay display("1024x768x24");
+    ASSERT_TRUE(display.Running()) << "Xvfb did not start";
+    StartProgram(true);
+    auto hands = player::XHands::Open();
+    ASSERT_TRUE(hands);
+    ASSERT_TRUE(player::WaitForProgram(*desktop, 60s));
+    player::LibraryOptions library;
+    library.saveFolder = options.saveFolder;
+    library.user = "player";
+    library.password = "vomicam";
+    library.screenshots = installation.Root();
+    const auto upload = player::UploadOneClip(*hands, library, std::cerr);
+    std::cout << player::Summary(upload);
+    ASSERT_EQ(upload.failure, "");
+    EXPECT_EQ(upload.clip, report.clips.front().clip.filename().string()) << "the library lists the clips in order";
+    EXPECT_TRUE(upload.askedToLogIn);
+    EXPECT_EQ(upload.screenshots.size(), 4u);
+    for (const auto& clip : report.clips)
+        EXPECT_EQ(fs::exists(clip.clip), clip.clip.filename() != upload.clip) << "only the uploaded clip leaves";
+
+    std::vector<std::string> registered;
+    std::istringstream output(service->Output());
+    for (std::string line; std::getline(output, line);)
+        if (line.starts_with("registered ")) registered.push_back(line);
+    ASSERT_EQ(registered.size(), 1u);
+    std::string video, thumbnail;
+    std::istringstream(registered.front()) >> video >> video >> thumbnail;
+    EXPECT_EQ(video, "http://kestro-release." + store->EndpointHost() + "/" + upload.clip);
+    EXPECT_EQ(thumbnail, "http://kestro-thumb-release." + store->EndpointHost() + "/" +
+                             fs::path(upload.clip).replace_extension(".JPG").string());
+    EXPECT_TRUE(Fetch(video) == upload.clipBytes) << "the registered clip address serves the clip";
+    EXPECT_TRUE(Fetch(thumbnail) == upload.pictureBytes) << "the registered picture address serves the picture";
+
+    EXPECT_EQ(Close(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Left().empty(); }, 15s))
+        << "nothing of the program's is left running: " << testing::PrintToString(Left());
 }
 
 }  // namespace

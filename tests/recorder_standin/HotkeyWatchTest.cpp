@@ -9,7 +9,7 @@
 #include "KESTROUI/settings/StorableKeys.h"
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
-#include "XKeyPress.h"
+#include "tests/support/VirtualDisplay.h"
 #include "platform/profile/Utf16.h"
 
 namespace fs = std::filesystem;

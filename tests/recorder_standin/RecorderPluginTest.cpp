@@ -12,7 +12,7 @@
 
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
-#include "XKeyPress.h"
+#include "tests/support/VirtualDisplay.h"
 #include "platform/profile/Utf16.h"
 
 extern char** environ;

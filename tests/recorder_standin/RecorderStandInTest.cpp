@@ -11,7 +11,7 @@
 #include "Recorder.h"
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
-#include "XKeyPress.h"
+#include "tests/support/VirtualDisplay.h"
 #include "KESTROUI/recording/ClipExtraction.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxSystemInfo.h"

@@ -1,4 +1,4 @@
-#include "XKeyPress.h"
+#include "VirtualDisplay.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -22,14 +22,15 @@ Display* OpenDisplay() {
     return nullptr;
 }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
     int pipe[2];
     if (::pipe(pipe) != 0) return;
     std::string fd = std::to_string(pipe[1]);
-    char xvfb[] = "/usr/bin/Xvfb", displayfd[] = "-displayfd", screen[] = "-screen", zero[] = "0",
-         geometry[] = "320x240x24", nolisten[] = "-nolisten", tcp[] = "tcp", noreset[] = "-noreset";
+    std::string geometry = screen;
+    char xvfb[] = "/usr/bin/Xvfb", displayfd[] = "-displayfd", screenOption[] = "-screen", zero[] = "0",
+         nolisten[] = "-nolisten", tcp[] = "tcp", noreset[] = "-noreset";
     // No reset when the last client leaves, which would also undo layout changes.
-    char* argv[] = {xvfb, displayfd, fd.data(), screen, zero, geometry, nolisten, tcp, noreset, nullptr};
+    char* argv[] = {xvfb, displayfd, fd.data(), screenOption, zero, geometry.data(), nolisten, tcp, noreset, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);

@@ -10,7 +10,8 @@ struct _XDisplay;
 // An Xvfb server of our own, named in DISPLAY while it lives, and a user at it (XTest).
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    // The screen's size, "<width>x<height>x<depth>".
+    explicit VirtualDisplay(const std::string& screen = "320x240x24");
     ~VirtualDisplay();
     bool Running() const { return m_input != nullptr; }
 
