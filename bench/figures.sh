@@ -47,16 +47,20 @@ run_benchmark() {
     return 2
 }
 
-# Builds and runs a plain program under bench/; its output lands in $logs/<target>.log.
+# Builds and runs a plain program under bench/; its output lands in $logs/<log>.log (the
+# target's name unless given).
 run_program() {
-  local target=$1
-  shift
+  run_program_logged "$1" "$@"
+}
+run_program_logged() {
+  local log_name=$1 target=$2
+  shift 2
   has_target "$target" || return 1
   cmake --build "$build" --target "$target" >"$logs/$target.build.log" 2>&1 || return 2
   local program
   program=$(find "$build/bench" -type f -name "$target" -perm -u+x | head -1)
   [[ -n $program ]] || return 1
-  "$program" "$@" >"$logs/$target.log" 2>&1 || return 2
+  "$program" "$@" >"$logs/$log_name.log" 2>&1 || return 2
 }
 
 why() { [[ $1 == 1 ]] && echo "its benchmark is not in this build" || echo "failed, see $logs"; }
@@ -148,19 +152,47 @@ if [[ extraction =~ $only ]]; then
   fi
 fi
 
+# Lines of pool_bench: "round bound wall_s peak_MB cpu_s load files"; prints the machine's
+# bound, then the best wall of that bound and its peak, then the same for bound 0.
+pool_best() {
+  awk '
+    /^machine bound/ { machine = $3; gsub(/[^0-9]/, "", machine) }
+    $1 ~ /^[0-9]+$/ && NF == 7 {
+      if (!($2 in wall) || $3 < wall[$2]) { wall[$2] = $3; peak[$2] = $4 }
+    }
+    END { print machine, wall[machine], peak[machine], wall[0], peak[0] }' "$1"
+}
+
 if [[ pool =~ $only ]]; then
-  if run_program pool_bench "${FIGURES_POOL_ROUNDS:-1}"; then
-    # Lines: "round bound wall_s peak_MB cpu_s load files"; the best wall of each bound.
-    read -r pool_bound pool_wall pool_peak all_wall all_peak < <(awk '
-      /^machine bound/ { machine = $3; gsub(/[^0-9]/, "", machine) }
-      $1 ~ /^[0-9]+$/ && NF == 7 {
-        if (!($2 in wall) || $3 < wall[$2]) { wall[$2] = $3; peak[$2] = $4 }
-      }
-      END { print machine, wall[machine], peak[machine], wall[0], peak[0] }' "$logs/pool_bench.log")
+  rounds=${FIGURES_POOL_ROUNDS:-1}
+  if run_program pool_bench "$rounds"; then
+    read -r pool_bound pool_wall pool_peak all_wall all_peak < <(pool_best "$logs/pool_bench.log")
     row "extraction, 20 marks: wall, pool / all at once" "$(fmt "$pool_wall" 1 s)" "$(fmt "$all_wall" 1 s)" \
       "$(ratio "$pool_wall" "$all_wall")" "pool of $pool_bound; real ffmpeg, 120 s 720p"
     row "extraction, 20 marks: peak memory, pool / all at once" "$(fmt "$pool_peak" 0 MB)" "$(fmt "$all_peak" 0 MB)" \
       "$(ratio "$pool_peak" "$all_peak")" "summed resident memory of every ffmpeg"
+    # Everything at once for 99 marks is run only where the machine can hold it: the 20-mark
+    # peak, scaled, against the memory available now.
+    need=$(awk -v p="$all_peak" 'BEGIN { printf "%.0f", p * 99 / 20 }')
+    available=$(awk '/^MemAvailable:/ { printf "%.0f", $2 / 1024 }' /proc/meminfo)
+    if ((need < available * 8 / 10)); then bounds="$pool_bound 0"; else bounds=$pool_bound; fi
+    # shellcheck disable=SC2086
+    if run_program_logged pool_bench_99 pool_bench --marks 99 "$rounds" $bounds; then
+      read -r _ wall99 peak99 all_wall99 all_peak99 < <(pool_best "$logs/pool_bench_99.log")
+      if [[ -n $all_wall99 ]]; then
+        row "extraction, 99 marks: wall, pool / all at once" "$(fmt "$wall99" 1 s)" "$(fmt "$all_wall99" 1 s)" \
+          "$(ratio "$wall99" "$all_wall99")" "pool of $pool_bound"
+        row "extraction, 99 marks: peak memory, pool / all at once" "$(fmt "$peak99" 0 MB)" \
+          "$(fmt "$all_peak99" 0 MB)" "$(ratio "$peak99" "$all_peak99")" "summed resident memory of every ffmpeg"
+      else
+        note="all at once not run: it would need about $need MB, $available MB available"
+        row "extraction, 99 marks: wall, pool / all at once" "$(fmt "$wall99" 1 s)" - - "$note"
+        row "extraction, 99 marks: peak memory, pool / 20 marks" "$(fmt "$peak99" 0 MB)" "$(fmt "$pool_peak" 0 MB)" \
+          "$(ratio "$peak99" "$pool_peak")" "the pool's bound holds whatever the marks"
+      fi
+    else
+      absent "extraction, 99 marks: wall and peak memory" "$(why $?)"
+    fi
   else
     absent "extraction: wall and peak memory, pool / all at once" "$(why $?)"
   fi

@@ -1,10 +1,11 @@
-// The pool against everything at once, interleaved in one run: 20 marks cut from a 120 s
-// 1280x720 30 fps recording with the real ffmpeg. For each run: the wall time from the launch
-// until every ffmpeg has ended, the peak of the summed resident memory of all ffmpeg (sampled
-// every 20 ms), the CPU seconds they used and the load of the machine when the run began.
+// The pool against everything at once, interleaved in one run: marks (20 unless asked) cut from
+// a 120 s 1280x720 30 fps recording with the real ffmpeg. For each run: the wall time from the
+// launch until every ffmpeg has ended, the peak of the summed resident memory of all ffmpeg
+// (sampled every 20 ms), the CPU seconds they used and the load of the machine when the run
+// began.
 //
-//   pool_bench [rounds [bound ...]]       bound 0 is everything at once; by default the
-//                                         bound this machine gets, and 0, three rounds
+//   pool_bench [--marks N] [rounds [bound ...]]   bound 0 is everything at once; by default
+//                                                 the bound this machine gets, and 0, three rounds
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -67,7 +68,7 @@ bool Sample(int pid, std::uint64_t& resident, double& cpu) {
     return true;
 }
 
-Run Cut(const fs::path& recordingFile, int bound) {
+Run Cut(const fs::path& recordingFile, int marks, int bound) {
     Run run;
     run.bound = bound;
     run.load = std::stod(Read("/proc/loadavg"));
@@ -80,7 +81,7 @@ Run Cut(const fs::path& recordingFile, int bound) {
     FixedLocalTime localTime;
     std::map<int, double> cpuOf;
     const auto start = std::chrono::steady_clock::now();
-    recording::ExtractClips(u"00-00-00-00-05", EvenMarks(20), {files, launcher, system, clock, localTime});
+    recording::ExtractClips(u"00-00-00-00-05", EvenMarks(marks), {files, launcher, system, clock, localTime});
     for (;;) {
         const auto working = ProcessesWorkingIn(workspace.Root());
         if (working.empty() && !BatchesPendingIn(workspace.Root() / "pool")) break;
@@ -106,18 +107,27 @@ Run Cut(const fs::path& recordingFile, int bound) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
+    int marks = 20, first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--marks") {
+        marks = std::atoi(argv[2]);
+        first = 3;
+    }
+    if (marks < 1 || marks > recording::kMaxMarks) {
+        std::fprintf(stderr, "pool_bench: --marks takes 1 to %d\n", recording::kMaxMarks);
+        return 2;
+    }
+    const int rounds = argc > first ? std::atoi(argv[first]) : 3;
     std::vector<int> bounds;
-    for (int i = 2; i < argc; ++i) bounds.push_back(std::atoi(argv[i]));
+    for (int i = first + 1; i < argc; ++i) bounds.push_back(std::atoi(argv[i]));
     if (bounds.empty()) bounds = {platform_linux::MachineJobBound(), 0};
     const fs::path recordingFile = SyntheticRecording(fs::temp_directory_path() / "vomicam-bench-media", 120, 1280, 720);
 
-    std::printf("machine bound %d; %d rounds\n", platform_linux::MachineJobBound(), rounds);
+    std::printf("machine bound %d; %d marks; %d rounds\n", platform_linux::MachineJobBound(), marks, rounds);
     std::printf("%5s %5s %9s %9s %8s %6s %6s\n", "round", "bound", "wall_s", "peak_MB", "cpu_s", "load", "files");
     std::map<int, Run> best;
     for (int round = 1; round <= rounds; ++round)
         for (int bound : bounds) {
-            const Run run = Cut(recordingFile, bound);
+            const Run run = Cut(recordingFile, marks, bound);
             std::printf("%5d %5d %9.1f %9.0f %8.1f %6.2f %6d\n", round, bound, run.wallSeconds, run.peakMB, run.cpuSeconds,
                         run.load, run.filesWritten);
             std::fflush(stdout);

@@ -44,8 +44,8 @@ void ClickAt(XHands& hands, const WindowBox& window, Shape shape, Spot spot) {
                 window.DownPixels(spot.down, shape.height) + spot.pixelsDown);
 }
 
-// Dialog units are wider across than down, by the font's measure; the main window, of a known
-// shape, tells how many pixels one unit is on this screen.
+// A dialog unit across and one down are different lengths, both set by the font; the main
+// window, of a known shape, tells how many pixels each is on this screen.
 struct Scale {
     double across = 1, down = 1;
 };
