@@ -36,7 +36,8 @@ void Serve(httplib::Server& server, WebService& service, const std::filesystem::
                              "/vomi/app/vmuser/getPcNewVersion", "/vomi/app/pcvomi/addPcVomi"}) {
     const std::string operation = std::string(path).substr(std::string(path).rfind('/') + 1);
     server.Post(path,
-                [&, operation](const httplib::Request&, httplib::Response& response,
+                // The flag and the path by value: the handlers run long after this function has returned.
+                [&service, control, logRequests, operation](const httplib::Request&, httplib::Response& response,
                     const httplib::ContentReader& content) {
                     // Read raw: the form's values travel unescaped, and decoding would lose bytes.
                     std::string body;
