@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -91,14 +92,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "service-standin: cannot listen on %s:%d\n", options->host.c_str(), kPort);
         return 1;
     }
+    std::atomic<bool> over{false};
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        // httplib forgets a stop that comes before its loop runs, and a test may stop us as soon
+        // as it has read the line below.
+        while (!server.is_running() && !over) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         server.stop();
     });
     std::printf("listening on http://%s:%d\n", options->host.c_str(), kPort);
     std::fflush(stdout);
     server.listen_after_bind();
+    over = true;
     // A stop that did not come from a signal leaves the waiting thread behind; end it too.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
