@@ -2,6 +2,7 @@
 // Prints "listening on http://<host>:8080" once it accepts requests; SIGTERM or SIGINT ends it.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -86,6 +87,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
+    // One service per address: httplib's default adds SO_REUSEPORT, with which a second service
+    // on the same address would start and take a share of the first one's requests.
+    server.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     Serve(server, service, options->control, options->logRequests);
     ServeSite(server, *options);
     if (!server.bind_to_port(options->host.c_str(), kPort)) {

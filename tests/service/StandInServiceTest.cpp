@@ -30,6 +30,12 @@ TEST_F(StandInServiceTest, RegistersAClipForTheLoggedInUser) {
               "registered http://127.0.0.1:4569/kestro-release/a.mp4 http://127.0.0.1:4569/kestro-thumb-release/a.jpg\n");
 }
 
+TEST_F(StandInServiceTest, ASecondServiceOnTheSameAddressDoesNotStartBesideTheFirst) {
+    StartService();
+    EXPECT_THROW(StandInService(m_host, m_installation.ConfigurationFile(), Users()), std::runtime_error);
+    ASSERT_TRUE(LogInAs(u"player", u"vomicam").succeeded) << "the first one still answers";
+}
+
 // A test that fails early stops its service the moment it has said it listens; the stop must
 // end it then too, or the test waits for it for ever.
 TEST_F(StandInServiceTest, AStopAsSoonAsItListensEndsIt) {
