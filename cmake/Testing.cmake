@@ -17,6 +17,9 @@ export XDG_DATA_HOME="$root/data"
 export XDG_RUNTIME_DIR="$root/run"
 export TMPDIR="$root"
 export QT_QPA_PLATFORM=offscreen
+# AddressSanitizer sees a read of a returned function's stack (a lambda that captured it by
+# reference) only with this option; the programs the tests start inherit it.
+export ASAN_OPTIONS="detect_stack_use_after_return=1"
 export TSAN_OPTIONS="suppressions=@PROJECT_SOURCE_DIR@/cmake/tsan.supp"
 export LSAN_OPTIONS="suppressions=@PROJECT_SOURCE_DIR@/cmake/lsan.supp"
 export VOMICAM_BUILD_DIR="@PROJECT_BINARY_DIR@"

@@ -2,7 +2,9 @@
 // Prints "listening on http://<host>:8080" once it accepts requests; SIGTERM or SIGINT ends it.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -36,7 +38,8 @@ void Serve(httplib::Server& server, WebService& service, const std::filesystem::
                              "/vomi/app/vmuser/getPcNewVersion", "/vomi/app/pcvomi/addPcVomi"}) {
     const std::string operation = std::string(path).substr(std::string(path).rfind('/') + 1);
     server.Post(path,
-                [&, operation](const httplib::Request&, httplib::Response& response,
+                // The flag and the path by value: the handlers run long after this function has returned.
+                [&service, control, logRequests, operation](const httplib::Request&, httplib::Response& response,
                     const httplib::ContentReader& content) {
                     // Read raw: the form's values travel unescaped, and decoding would lose bytes.
                     std::string body;
@@ -84,20 +87,31 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     httplib::Server server;
+    // One service per address: httplib's default adds SO_REUSEPORT, with which a second service
+    // on the same address would start and take a share of the first one's requests.
+    server.set_socket_options([](socket_t socket) {
+        const int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     Serve(server, service, options->control, options->logRequests);
     ServeSite(server, *options);
     if (!server.bind_to_port(options->host.c_str(), kPort)) {
         std::fprintf(stderr, "service-standin: cannot listen on %s:%d\n", options->host.c_str(), kPort);
         return 1;
     }
+    std::atomic<bool> over{false};
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        // httplib forgets a stop that comes before its loop runs, and a test may stop us as soon
+        // as it has read the line below.
+        while (!server.is_running() && !over) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         server.stop();
     });
     std::printf("listening on http://%s:%d\n", options->host.c_str(), kPort);
     std::fflush(stdout);
     server.listen_after_bind();
+    over = true;
     // A stop that did not come from a signal leaves the waiting thread behind; end it too.
     pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "Recorder.h"
@@ -121,12 +122,16 @@ TEST_F(RecorderStandIn, ShutdownCompletesTheRecordingBeforeItIsAnsweredAndSendsN
     EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
     PumpFor(std::chrono::milliseconds(1500));
+    const auto pid = static_cast<pid_t>(recorder->Id());
+    const auto capture = ChildrenOf(pid);
+    ASSERT_EQ(capture.size(), 1u);
     EXPECT_EQ(SendToRecorder(WM_RECORDER_SHUTDOWN), 0);
-    // What the main program does next, at once: the recorder is terminated.
-    const auto capture = ChildrenOf(static_cast<pid_t>(recorder->Id()));
+    // What the main program does next, at once: the recorder is terminated. Only ffmpeg is
+    // looked for: a recorder built with LeakSanitizer may have its exit-time checker running.
+    const auto after = ChildrenOf(pid);
     recorder->Terminate();
     recorder.reset();
-    EXPECT_TRUE(capture.empty()) << "ffmpeg had ended when the answer came";
+    EXPECT_EQ(std::count(after.begin(), after.end(), capture[0]), 0) << "ffmpeg had ended when the answer came";
     const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
     ASSERT_EQ(files.size(), 1u);
     const auto facts = Probe(files[0].path());

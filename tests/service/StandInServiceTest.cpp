@@ -1,6 +1,16 @@
 // The stand-in service itself: what the demo and the registration rely on besides the login.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "StandInFixture.h"
+#include "tests/support/RealProcesses.h"
+
+extern char** environ;
 
 namespace {
 
@@ -18,6 +28,46 @@ TEST_F(StandInServiceTest, RegistersAClipForTheLoggedInUser) {
     EXPECT_TRUE(ReplyHasCode(reply, "0"));
     EXPECT_EQ(m_service->Output(),
               "registered http://127.0.0.1:4569/kestro-release/a.mp4 http://127.0.0.1:4569/kestro-thumb-release/a.jpg\n");
+}
+
+TEST_F(StandInServiceTest, ASecondServiceOnTheSameAddressDoesNotStartBesideTheFirst) {
+    StartService();
+    EXPECT_THROW(StandInService(m_host, m_installation.ConfigurationFile(), Users()), std::runtime_error);
+    ASSERT_TRUE(LogInAs(u"player", u"vomicam").succeeded) << "the first one still answers";
+}
+
+// A test that fails early stops its service the moment it has said it listens; the stop must
+// end it then too, or the test waits for it for ever.
+TEST_F(StandInServiceTest, AStopAsSoonAsItListensEndsIt) {
+    std::string program = StandInServiceProgram().string(), config = m_installation.ConfigurationFile().string();
+    std::vector<std::string> arguments = {program, "--config", config, "--host", m_host, "--users", "/dev/null"};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        int out[2];
+        ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        pollfd said{out[0], POLLIN, 0};
+        EXPECT_EQ(poll(&said, 1, 10000), 1);
+        char first = 0;
+        EXPECT_EQ(read(out[0], &first, 1), 1);
+        close(out[0]);
+        kill(pid, SIGTERM);
+        const bool ended = WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds(10));
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        ASSERT_TRUE(ended);
+    }
 }
 
 TEST_F(StandInServiceTest, RefusesWhatItCannotTrust) {
