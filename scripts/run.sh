@@ -13,13 +13,19 @@ top=$(pwd)
 
 install_dir=$top/build/vomicam
 demo=$top/build/demo
+# The program refuses a save path over 99 characters, as the recorder's profile holds no more; a
+# checkout deep in the file system would leave no room, so the demo's system drive is a short
+# folder of its own, reached from build/demo/drive. The last run's goes when a new one starts.
+if [[ -L $demo/drive && $(readlink "$demo/drive") == /tmp/vomicam-demo-* ]]; then rm -rf "$(readlink "$demo/drive")"; fi
 rm -rf "$demo"
-mkdir -p "$demo/drive" "$demo/data" "$demo/run" "$demo/plugin-data"
+mkdir -p "$demo/data" "$demo/run" "$demo/plugin-data"
 chmod 700 "$demo/run"
+drive=$(mktemp -d /tmp/vomicam-demo-XXXXXX)
+ln -s "$drive" "$demo/drive"
 cmake --install build --prefix "$install_dir" >/dev/null
 echo "Installed Vomicam into build/vomicam"
 
-export VOMICAM_SYSTEM_DRIVE=$demo/drive VOMICAM_DATA_DIR=$demo/data VOMICAM_RUNTIME_DIR=$demo/run
+export VOMICAM_SYSTEM_DRIVE=$drive VOMICAM_DATA_DIR=$demo/data VOMICAM_RUNTIME_DIR=$demo/run
 export XDG_RUNTIME_DIR=$demo/run
 
 pids=()
