@@ -35,14 +35,14 @@ std::int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// Sleeps until the middle of a wall-clock second at or after the moment, so that the second a
-// mark is stored in is the second it was asked in.
-void SleepUntilMiddleOfSecond(std::chrono::steady_clock::time_point moment) {
+// Sleeps until just after a wall-clock second begins, at or after the moment: the press then has
+// the whole second to reach the program, which reads the clock only after it arrives, so the
+// second a mark is stored in is the second it was asked in.
+void SleepUntilStartOfSecond(std::chrono::steady_clock::time_point moment) {
     std::this_thread::sleep_until(moment);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const auto intoSecond = now - std::chrono::duration_cast<std::chrono::seconds>(now);
-    const auto wait = intoSecond <= 500ms ? 500ms - intoSecond : 1500ms - intoSecond;
-    std::this_thread::sleep_for(wait);
+    std::this_thread::sleep_for(1s - intoSecond + 20ms);
 }
 
 pid_t Start(const std::vector<std::string>& argv) {
@@ -170,7 +170,7 @@ PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std:
     log << "player: recording " << report.recording.filename().string() << "\n";
 
     for (int i = 0; i < options.marks; ++i) {
-        SleepUntilMiddleOfSecond(recordingSeen + std::chrono::seconds(options.firstMarkAt + i * options.markSpacing));
+        SleepUntilStartOfSecond(recordingSeen + std::chrono::seconds(options.firstMarkAt + i * options.markSpacing));
         const std::int64_t second = Now();
         const int pressed = Wait(Start({"./KestroSr", "--press-hotkey"}));
         if (pressed != 0) return fail("the recorder did not take the hotkey press");
