@@ -4,9 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +33,6 @@
 #include "tests/support/StandInService.h"
 #include "tests/support/TempInstallation.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -68,17 +65,8 @@ public:
     }
 
     pid_t Start() {
-        const std::string log = (installation.Root() / "program.log").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        char program[] = "./KESTROUI";
-        char* argv[] = {program, nullptr};
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t pid = StartLogged("./KESTROUI", installation.Root() / "program.log");
+        EXPECT_GT(pid, 0);
         started.push_back(pid);
         return pid;
     }

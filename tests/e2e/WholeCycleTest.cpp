@@ -4,9 +4,7 @@
 // comes back with a display of its own, opens the library, logs in and uploads a clip. The
 // timers run twenty times faster through the timer host, while the recording and the marks keep
 // the real clock. The service is on this test's own loopback address, never another's.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
+#include "tests/support/Fetch.h"
 #include "tests/support/Loopback.h"
 #include "tests/support/ObjectStoreService.h"
 #include "tests/support/RealProcesses.h"
@@ -90,16 +89,8 @@ protected:
         std::vector<char*> envp;
         for (auto& entry : environment) envp.push_back(entry.data());
         envp.push_back(nullptr);
-        const std::string log = (installation.Root() / "program.log").string();
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        char name[] = "./KESTROUI";
-        char* argv[] = {name, nullptr};
-        ASSERT_EQ(posix_spawn(&program, name, &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
+        program = StartLogged("./KESTROUI", installation.Root() / "program.log", envp.data());
+        ASSERT_GT(program, 0);
     }
     // The system close, as the window manager sends it; the exit status.
     std::optional<int> Close() {
@@ -129,12 +120,6 @@ protected:
         }
         return left;
     }
-    // What the address serves, fetched as anybody would.
-    static std::string Fetch(const std::string& address) {
-        std::string body;
-        return RunAndWait({"curl", "--silent", "--fail", "--max-time", "30", address}, &body) == 0 ? body : "<nothing>";
-    }
-
     TempInstallation installation;
     std::string host = LoopbackAddressForCurrentTest();
     std::unique_ptr<ObjectStoreService> store;
@@ -198,8 +183,9 @@ TEST_F(WholeCycle, MarksBecomeClipsFromTheirOwnMomentsAndAnUploadedClipIsRegiste
     EXPECT_EQ(video, "http://kestro-release." + store->EndpointHost() + "/" + upload.clip);
     EXPECT_EQ(thumbnail, "http://kestro-thumb-release." + store->EndpointHost() + "/" +
                              fs::path(upload.clip).replace_extension(".JPG").string());
-    EXPECT_TRUE(Fetch(video) == upload.clipBytes) << "the registered clip address serves the clip";
-    EXPECT_TRUE(Fetch(thumbnail) == upload.pictureBytes) << "the registered picture address serves the picture";
+    EXPECT_TRUE(Fetch(video) == std::make_pair(200L, upload.clipBytes)) << "the registered clip address serves the clip";
+    EXPECT_TRUE(Fetch(thumbnail) == std::make_pair(200L, upload.pictureBytes))
+        << "the registered picture address serves the picture";
 
     EXPECT_EQ(Close(), 0);
     EXPECT_TRUE(WaitUntil([&] { return Left().empty(); }, 15s))

@@ -12,6 +12,7 @@
 #include "platform/linux/CurlObjectStore.h"
 #include "platform/profile/Configuration.h"
 #include "platform/profile/PrivateProfile.h"
+#include "tests/support/Fetch.h"
 #include "tests/support/ObjectStoreService.h"
 #include "tests/support/TempInstallation.h"
 
@@ -48,19 +49,6 @@ std::vector<unsigned char> RandomBytes(std::size_t size) {
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
-}
-
-// An anonymous GET, as anyone holding the public address would make it: the status and body.
-std::pair<long, std::string> Fetch(const std::string& url) {
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-    std::string body;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(curl.get()) != CURLE_OK) return {0, {}};
-    long status = 0;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    return {status, body};
 }
 
 std::string Escaped(const std::string& key) {

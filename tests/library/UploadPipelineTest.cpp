@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Fetch.h"
+#include "tests/support/Fetch.h"
 #include "UploadFixture.h"
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <thread>
 
+extern char** environ;
+
 
 namespace fs = std::filesystem;
 
@@ -40,6 +42,20 @@ int RunAndWait(const std::vector<std::string>& argv, std::string* output) {
         fs::remove(outFile);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int StartLogged(const std::filesystem::path& program, const std::filesystem::path& log, char* const* environment) {
+    const std::string name = program.string(), logName = log.string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, logName.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, logName.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, name.c_str(), &actions, nullptr, argv, environment ? environment : environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

@@ -12,6 +12,10 @@
 // Runs argv[0] (looked up in PATH) with stdin and stdout from and to /dev/null and waits;
 // its exit status, or -1. Its error output is returned in errors when given.
 int RunAndWait(const std::vector<std::string>& argv, std::string* output = nullptr);
+// Starts the program (a path) with stdin from /dev/null and its output and errors appended to
+// the log, in the environment given (this process's when none); its process number, or -1.
+int StartLogged(const std::filesystem::path& program, const std::filesystem::path& log,
+                char* const* environment = nullptr);
 // Polls the condition until it holds or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 // Process numbers of every other process whose current folder is this one.
