@@ -12,14 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     profile::ProfileDocument document(text);
     if (document.Text() != text) __builtin_trap();
 
-    const auto value = document.Find("Publish", "SavePath");
+    const auto value = profile::ProfileValues(document).Find("Publish", "SavePath");
     std::uint8_t block[1024];
     if (value) profile::DecodeStruct(*value, block);
     profile::DecodeStruct(text, std::span(block, 4));
     profile::ParseProfileInt(text);
 
     document.Set("Publish", "SavePath", "/drive/kestroTemp/kestro.mp4");
-    if (document.Find("Publish", "SavePath") != "/drive/kestroTemp/kestro.mp4") __builtin_trap();
+    if (profile::ProfileValues(document).Find("Publish", "SavePath") != "/drive/kestroTemp/kestro.mp4") __builtin_trap();
 
     // The same bytes as a whole file, which may be UTF-16: what is written back reads the same.
     const profile::DecodedFile decoded = profile::DecodeFile(text);

@@ -37,6 +37,9 @@ CompositionRoot::CompositionRoot()
       m_uploads(std::make_shared<const library::UploadServices>(library::UploadServices{
           m_configuration, m_codePages, m_storedForms, m_exchange, m_files, m_reader, m_messageBox,
           platform_linux::CurlObjectStoreFactory(m_configuration)})) {
+    // Before the start-up deletes anything: clips a crashed runner left unmade are made first.
+    m_launcher.TakeOverUnfinished();
+    m_previews.TakeOverUnfinished();
     if (m_desktop) {
         // Messages from other programs arrive through the Qt event loop, nested modal loops too.
         m_desktopNotifier = std::make_unique<QSocketNotifier>(m_desktop->WaitDescriptor(), QSocketNotifier::Read);

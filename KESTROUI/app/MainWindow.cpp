@@ -56,7 +56,7 @@ bool MainWindow::OnInitDialog() {
     if (m_autoDeleteEnabled == 1) {
         m_autoDeleteHours = settings::Read(settings::kAutoDeleteHours);
         // Only the folder this start prepared: never whatever a refused SavePath still names.
-        if (saveFolder) recording::DeleteOldFiles(*saveFolder, m_autoDeleteHours, m_parts.files, m_parts.clock);
+        if (saveFolder) recording::DeleteOldFiles(*saveFolder, m_autoDeleteHours, m_parts.files, m_parts.clock, m_parts.launcher);
     }
     AutoLogin(m_parts.service, m_parts.loginState, m_parts.messageBox, m_view);  // 13
     if (saveFolder && !m_parts.files.Exists(*saveFolder)) m_parts.files.CreateFolder(*saveFolder);  // 14
@@ -68,7 +68,7 @@ bool MainWindow::OnInitDialog() {
     }
     m_cycle.StartReminder();  // 18
     m_cycle.StartGameWatch();  // 19
-    recording::DeleteLeftoverRecordings(m_parts.files, m_parts.system);  // 20
+    recording::DeleteLeftoverRecordings(m_parts.files, m_parts.system, m_parts.launcher);  // 20
     return true;  // 21
 }
 

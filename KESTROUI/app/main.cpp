@@ -1,9 +1,21 @@
 #include <QApplication>
 
 #include "CKESTROUIApp.h"
+#include "KESTROUI/settings/SettingsFiles.h"
+#include "platform/linux/InstallationFolder.h"
+#include "platform/qt/QtMessageBox.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // Before anything is read or started: elsewhere "./KestroSr" or "./vomicam.ini" would be
+    // whatever that folder holds.
+    if (!platform_linux::RunsInItsInstallationFolder()) {
+        qtui::QtMessageBox box;
+        ports::MessageBox& messageBox = box;
+        messageBox.Show(u"Vomicam只能在它的安装文件夹中启动：\n" + settings::TextOf(platform_linux::ExecutableFolder()) +
+                        u"\n请使用开始菜单或桌面上的快捷方式启动。");
+        return 1;
+    }
     CompositionRoot root;
     CKESTROUIApp theApp(root);
     theApp.InitInstance();

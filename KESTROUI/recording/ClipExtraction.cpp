@@ -87,9 +87,11 @@ int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const
     return static_cast<int>(recordings.size());
 }
 
-void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system) {
+void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system,
+                              const ports::ProcessLauncher& jobs) {
     for (const auto& recording : RecordingsIn(SaveFolder(system), files))
-        if (IsFullRecordingName(recording.path.filename().string()) && !files.IsBeingWritten(recording.path))
+        if (IsFullRecordingName(recording.path.filename().string()) && !files.IsBeingWritten(recording.path) &&
+            !jobs.IsInUse(recording.path))
             files.RemoveFile(recording.path);
 }
 

@@ -57,8 +57,10 @@ struct ExtractionPorts {
 int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports);
 
 // Deletes every "*.mp4" in the save folder whose file name holds "-tmp", except one that a
-// recorder left running still writes; failures are ignored.
-void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system);
+// recorder left running still writes and one that an unfinished cut still reads (its clips are
+// made first, also after a crash); failures are ignored.
+void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system,
+                              const ports::ProcessLauncher& jobs);
 
 // The save folder named by the recorder profile's SavePath.
 std::filesystem::path SaveFolder(const ports::SystemInfo& system);

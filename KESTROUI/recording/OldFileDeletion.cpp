@@ -19,16 +19,16 @@ void Walk(const std::filesystem::path& folder, ports::FileSystem& files, OnFile 
 }  // namespace
 
 void DeleteOldFiles(const std::filesystem::path& folder, std::int64_t maxAgeHours, ports::FileSystem& files,
-                    const ports::Clock& clock) {
+                    const ports::Clock& clock, const ports::ProcessLauncher& jobs) {
     const std::int64_t now = clock.NowSeconds();
     Walk(
         folder, files,
         [&](const ports::FileEntry& file) {
             const std::int64_t created =
                 std::chrono::duration_cast<std::chrono::seconds>(file.created.time_since_epoch()).count();
-            if ((now - created) / 3600 > maxAgeHours) files.RemoveFile(file.path);
+            if ((now - created) / 3600 > maxAgeHours && !jobs.IsInUse(file.path)) files.RemoveFile(file.path);
         },
-        [&](const std::filesystem::path& sub) { DeleteOldFiles(sub, maxAgeHours, files, clock); });
+        [&](const std::filesystem::path& sub) { DeleteOldFiles(sub, maxAgeHours, files, clock, jobs); });
     files.RemoveEmptyFolder(folder);
 }
 

@@ -31,6 +31,8 @@ void LaunchBatch(benchmark::State& state) {
         state.SkipWithError("no temporary folder");
         return;
     }
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);  // the runner runs only in its own folder
     platform_linux::LinuxProcessLauncher launcher(
         platform_linux::JobPool{JobRunnerProgram(), std::filesystem::path(folder) / "pool", 2});
     for (auto _ : state) {
@@ -39,6 +41,7 @@ void LaunchBatch(benchmark::State& state) {
         WaitUntil([&] { return !launcher.IsBeingMade("out"); }, std::chrono::seconds(60));
         state.ResumeTiming();
     }
+    std::filesystem::current_path(previous);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }

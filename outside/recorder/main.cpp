@@ -24,6 +24,7 @@
 #include "RecorderMessages.h"
 #include "RecorderProfile.h"
 #include "Studio.h"
+#include "platform/linux/InstallationFolder.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/PollLoop.h"
 #include "platform/linux/UserFolders.h"
@@ -87,6 +88,11 @@ int Command(ports::Desktop& desktop, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
+    // Its profile, ffmpeg and plug-ins are named relative to the current folder.
+    if (!platform_linux::RunsInItsInstallationFolder()) {
+        platform_linux::ReportForeignFolder("KestroSr");
+        return 2;
+    }
     auto desktop = platform_linux::LinuxDesktop::Open(platform_linux::RuntimeFolder());
     if (!desktop) {
         std::fprintf(stderr, "KestroSr: the runtime folder is not usable\n");

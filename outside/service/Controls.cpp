@@ -16,6 +16,7 @@ Control ReadControl(const std::filesystem::path& file, const std::string& operat
     const int status = profile::GetPrivateProfileIntW(section, u"Status", 0, file);
     if (status > 0) control.status = status;
     control.delayMs = profile::GetPrivateProfileIntW(section, u"DelayMs", 0, file);
+    control.dripMs = profile::GetPrivateProfileIntW(section, u"DripMs", 0, file);
     if (profile::GetPrivateProfileIntW(section, u"EmptyBody", 0, file) != 0) control.body = std::string();
     if (const std::string body = text(u"Body"); !body.empty()) control.body = body;
     if (const std::string bodyFile = text(u"BodyFile"); !bodyFile.empty()) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <thread>
 
 #include "Controls.h"
@@ -65,6 +66,17 @@ void Serve(httplib::Server& server, WebService& service, const std::filesystem::
                     if (logRequests) {
                         std::printf("request %s %d %s\n", operation.c_str(), answer.status, answer.body.c_str());
                         std::fflush(stdout);
+                    }
+                    if (override.dripMs > 0) {
+                        const auto bytes = std::make_shared<const std::string>(std::move(answer.body));
+                        const std::chrono::milliseconds drip(override.dripMs);
+                        response.set_content_provider(
+                            bytes->size(), "application/json;charset=UTF-8",
+                            [bytes, drip](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                std::this_thread::sleep_for(drip);
+                                return sink.write(bytes->data() + offset, 1);
+                            });
+                        return;
                     }
                     response.set_content(answer.body, "application/json;charset=UTF-8");
                 });

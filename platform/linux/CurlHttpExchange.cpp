@@ -87,6 +87,7 @@ ports::HttpReply CurlHttpExchange::Post(const std::string& host, int port, const
 
     const int connectMs = m_configuration.HttpConnectTimeoutMs();
     const int idleMs = m_configuration.HttpIdleTimeoutMs();
+    const int totalMs = m_configuration.HttpTotalTimeoutMs();
 
     // "Expect:" keeps curl from waiting for a 100-continue the peer may never send.
     curl_slist* headers = curl_slist_append(nullptr, header.c_str());
@@ -105,6 +106,8 @@ ports::HttpReply CurlHttpExchange::Post(const std::string& host, int port, const
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs > 0 ? connectMs : 60000));
+    // A peer that drips a byte now and then never trips the idle limit: this bounds the whole.
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs > 0 ? totalMs : 30000));
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, WatchIdle);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &idle);

@@ -133,6 +133,7 @@ ports::PutOutcome CurlObjectStore::Put(const std::string& bucket, const std::str
     const std::string sigv4 = "aws:amz:" + m_configuration.StorageRegion() + ":s3";
     const int connectMs = m_configuration.StorageConnectTimeoutMs();
     const int idleSetting = m_configuration.StorageIdleTimeoutMs();
+    const int totalMs = m_configuration.StorageTotalTimeoutMs();
     const std::chrono::milliseconds idleLimit(idleSetting > 0 ? idleSetting : 30000);
 
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -162,6 +163,7 @@ ports::PutOutcome CurlObjectStore::Put(const std::string& bucket, const std::str
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectAnswer);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs > 0 ? connectMs : 60000));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs > 0 ? totalMs : 300000));
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
 
     const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);

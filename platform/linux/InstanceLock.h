@@ -9,8 +9,9 @@ namespace platform_linux {
 // holds it on after us.
 class InstanceLock {
 public:
-    // Nothing when another process holds it, or when the lock file cannot be opened.
-    static std::unique_ptr<InstanceLock> TryTake(const std::filesystem::path& lockFile);
+    // Nothing when another process holds it, or when the lock file cannot be opened (a link
+    // put in its place, say), which `unusable` tells apart when given.
+    static std::unique_ptr<InstanceLock> TryTake(const std::filesystem::path& lockFile, bool* unusable = nullptr);
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;

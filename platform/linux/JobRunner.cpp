@@ -3,8 +3,12 @@
 // Runs the batch's jobs in order, each only once it holds one of BOUND slot files of the pool
 // folder (0: no bound). The job itself inherits the slot's lock and keeps it until it ends, so
 // the bound holds across runners, across programs and across a crash of this runner. Each job's
-// state is written into the batch file as it moves on; the file goes when every job has ended.
-// Jobs of the pool that write the same file run one after the other.
+// state and process are written into the batch file as it moves on; the file goes when every
+// job has ended. Jobs of the pool that write the same file run one after the other.
+//
+// A batch may be a dead runner's, taken over: its ended jobs stay ended, a job it had started
+// runs again once that process has ended (nobody saw how it ended), the rest as usual. At its
+// start a runner also takes over every other dead runner's batch of its pool.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -19,7 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "InstallationFolder.h"
 #include "JobBatch.h"
+#include "JobOutputCheck.h"
 
 extern char** environ;
 
@@ -30,33 +36,34 @@ using platform_linux::JobState;
 
 constexpr int kBatchFd = 3;
 
-void Mark(const BatchJob& job, JobState state) {
-    const char byte = static_cast<char>(state);
-    ::pwrite(kBatchFd, &byte, 1, static_cast<off_t>(job.stateOffset));
+void Mark(BatchJob& job, JobState state) {
+    job.state = state;
+    const std::string bytes = platform_linux::EncodeState(state, job.process);
+    ::pwrite(kBatchFd, bytes.data(), bytes.size(), static_cast<off_t>(job.stateOffset));
 }
 
 // A slot whose lock we hold, or -1 when every slot is taken.
 int TakeSlot(const std::filesystem::path& folder, int bound) {
     for (int i = 0; i < bound; ++i) {
         const auto name = folder / ("slot-" + std::to_string(i) + ".lock");
-        const int slot = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const int slot = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (slot >= 0 && ::flock(slot, LOCK_EX | LOCK_NB) == 0) return slot;
         if (slot >= 0) ::close(slot);
     }
     return -1;
 }
 
-// The job gets the slot (if any) as its descriptor 3 and nothing else of ours; its own session,
-// as any detached program.
-pid_t Start(const BatchJob& job, int slot) {
-    std::vector<std::string> arguments(job.argv);
+// `keep` (if any) becomes the program's descriptor 3 and nothing else of ours goes with it; its
+// own session, as any detached program.
+pid_t Start(const std::vector<std::string>& argv, int keep) {
+    std::vector<std::string> arguments(argv);
     std::vector<char*> pointers;
     for (auto& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
-    if (slot >= 0) posix_spawn_file_actions_adddup2(&actions, slot, 3);
+    if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, 3);
     else posix_spawn_file_actions_addclose(&actions, kBatchFd);
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
@@ -67,22 +74,36 @@ pid_t Start(const BatchJob& job, int slot) {
     return pid;
 }
 
+// A runner of our own for every dead runner's batch of the pool.
+void TakeOverOrphans(const std::string& self, const std::filesystem::path& pool, const std::string& bound) {
+    for (const auto& orphan : platform_linux::TakeOrphanBatches(pool)) {
+        Start({self, orphan.file.string(), pool.string(), bound}, orphan.fd);  // reaped by our own loop
+        ::close(orphan.fd);
+    }
+}
+
 // Starts the job when it may run now; false when it has to wait. A job never writes a file that
 // another job of the pool is writing: it waits until that one has ended, so the later job's
 // file is the one that stays, whole. Runners choose one at a time, so two never both see a
 // file free.
-bool StartNext(const BatchJob& job, const std::filesystem::path& pool, int bound, std::map<pid_t, const BatchJob*>& running) {
+bool StartNext(BatchJob& job, const std::filesystem::path& pool, int bound, std::map<pid_t, BatchJob*>& running) {
+    if (job.state == JobState::Ended) return true;
+    if (job.state == JobState::Running && platform_linux::IsAlive(job.process)) return false;
     std::error_code ignored;
     std::filesystem::create_directories(pool, ignored);  // a pool folder tidied away meanwhile
-    const int gate = ::open((pool / "start.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int gate = ::open((pool / "start.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (gate >= 0) ::flock(gate, LOCK_EX);
     bool started = false;
     if (job.output.empty() || !platform_linux::IsOutputRunning(pool, job.output)) {
         const int slot = bound > 0 ? TakeSlot(pool, bound) : -1;
         if (bound <= 0 || slot >= 0) {
-            const pid_t pid = Start(job, slot);
+            platform_linux::RemoveLinkAt(job.output);
+            const pid_t pid = Start(job.argv, slot);
             // Our copy goes at once: the job alone holds the slot from here on.
             if (slot >= 0) ::close(slot);
+            // The child is ours and unreaped, so its number is still its own.
+            const auto stamp = pid > 0 ? platform_linux::StampOf(static_cast<std::uint32_t>(pid)) : std::nullopt;
+            job.process = stamp.value_or(platform_linux::ProcessStamp{});
             if (pid > 0) running.emplace(pid, &job);
             Mark(job, pid > 0 ? JobState::Running : JobState::Ended);
             started = true;
@@ -100,6 +121,10 @@ void Pause() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!platform_linux::RunsInItsInstallationFolder()) {
+        platform_linux::ReportForeignFolder("vomicam-jobs");
+        return 2;
+    }
     if (argc != 4) return 2;
     const std::filesystem::path batchFile = argv[1];
     const std::filesystem::path pool = argv[2];
@@ -113,14 +138,17 @@ int main(int argc, char** argv) {
     }
     auto jobs = platform_linux::DecodeBatch(text);
     if (!jobs) return 1;
+    TakeOverOrphans(argv[0], pool, argv[3]);
 
-    std::map<pid_t, const BatchJob*> running;
+    std::map<pid_t, BatchJob*> running;
     std::size_t next = 0;
     while (next < jobs->size() || !running.empty()) {
         int status = 0;
         for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;) {
             const auto it = running.find(ended);
             if (it == running.end()) continue;
+            platform_linux::KeepOnlyWholeOutput(it->second->output, it->second->argv,
+                                                WIFEXITED(status) && WEXITSTATUS(status) == 0);
             Mark(*it->second, JobState::Ended);
             running.erase(it);
         }

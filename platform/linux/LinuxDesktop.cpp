@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "DesktopWire.h"
+#include "UserFolders.h"
 #include "platform/profile/Utf16.h"
 
 namespace platform_linux {
@@ -91,17 +92,8 @@ std::optional<std::string> ReadSmallFile(int folder, const std::string& name) {
 }  // namespace
 
 std::unique_ptr<LinuxDesktop> LinuxDesktop::Open(const std::filesystem::path& runtimeFolder) {
-    std::error_code ignored;
-    std::filesystem::create_directories(runtimeFolder.parent_path(), ignored);
-    ::mkdir(runtimeFolder.c_str(), 0700);
-    const int folder = ::open(runtimeFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int folder = OpenPrivateFolder(runtimeFolder);
     if (folder < 0) return nullptr;
-    struct stat info {};
-    if (::fstat(folder, &info) != 0 || info.st_uid != ::geteuid() ||
-        ((info.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0)) {
-        ::close(folder);
-        return nullptr;
-    }
     const int epoll = ::epoll_create1(EPOLL_CLOEXEC);
     const int timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     epoll_event event{};

@@ -188,8 +188,13 @@ bool LinuxProcessLauncher::LaunchBatch(const std::vector<std::vector<std::string
         ::close(fd);
         return false;
     }
+    return HandOver(fd, batch);
+}
+
+bool LinuxProcessLauncher::HandOver(int fd, const std::filesystem::path& batch) {
     // The spawn waits until the runner has been scheduled and has started, milliseconds on a
     // busy machine: a thread of its own pays that, then reaps the runner.
+    const std::string runner = m_pool->runner.string();
     const std::vector<std::string> argv{runner, batch.string(), m_pool->folder.string(), std::to_string(m_pool->bound)};
     auto starts = m_starts;
     {
@@ -218,8 +223,17 @@ bool LinuxProcessLauncher::LaunchBatch(const std::vector<std::vector<std::string
     return true;
 }
 
+void LinuxProcessLauncher::TakeOverUnfinished() {
+    if (!m_pool || ::access(m_pool->runner.c_str(), X_OK) != 0) return;
+    for (const auto& orphan : TakeOrphanBatches(m_pool->folder)) HandOver(orphan.fd, orphan.file);
+}
+
 bool LinuxProcessLauncher::IsBeingMade(const std::filesystem::path& output) const {
     return m_pool && IsOutputPending(m_pool->folder, output);
+}
+
+bool LinuxProcessLauncher::IsInUse(const std::filesystem::path& file) const {
+    return m_pool && IsFileInUse(m_pool->folder, file);
 }
 
 bool IsWebAddress(std::string_view target) {

@@ -34,10 +34,18 @@ public:
     std::unique_ptr<ports::ChildProcess> StartHidden(const std::filesystem::path& program) override;
     bool LaunchBatch(const std::vector<std::vector<std::string>>& argvs) override;
     bool IsBeingMade(const std::filesystem::path& output) const override;
+    bool IsInUse(const std::filesystem::path& file) const override;
     bool ShellOpen(const std::string& target) override;
+
+    // Hands every batch of the pool whose runner died to a runner of its own, which finishes it.
+    // Runners do the same when they start; the program does it once at its start, before it
+    // deletes anything such a batch may still need.
+    void TakeOverUnfinished();
 
 private:
     bool Open(const std::string& target);
+    // Starts a runner on the batch, locked on the descriptor, which this call takes over.
+    bool HandOver(int fd, const std::filesystem::path& batch);
 
     struct Starts {
         std::mutex mutex;

@@ -41,7 +41,14 @@ bool ReadExactly(int fd, std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+// The key lives only in a folder of this user's own.
+bool InPrivateFolder(const std::filesystem::path& file) {
+    const Descriptor folder(OpenPrivateFolder(file.parent_path()));
+    return folder.Get() >= 0;
+}
+
 std::optional<Key> LoadKey(const std::filesystem::path& file) {
+    if (!InPrivateFolder(file)) return std::nullopt;
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.Get() < 0) return std::nullopt;
     struct stat st {};
@@ -57,9 +64,7 @@ std::optional<Key> LoadKey(const std::filesystem::path& file) {
 // Publishes a complete new key with link(2), which never replaces an existing file: two
 // processes racing here agree on whichever key landed first.
 std::optional<Key> CreateKey(const std::filesystem::path& file) {
-    std::error_code error;
-    if (std::filesystem::create_directories(file.parent_path(), error))
-        std::filesystem::permissions(file.parent_path(), std::filesystem::perms::owner_all, error);
+    if (!InPrivateFolder(file)) return std::nullopt;
     std::string temp = (file.parent_path() / ".secret-box.XXXXXX").string();
     const int raw = ::mkostemp(temp.data(), O_CLOEXEC);
     if (raw < 0) return std::nullopt;

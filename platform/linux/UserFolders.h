@@ -12,4 +12,9 @@ std::filesystem::path DataFolder();
 // VOMICAM_SYSTEM_DRIVE, else the configured folder when not empty, else $HOME.
 std::filesystem::path SystemDriveFolder(const std::filesystem::path& configured);
 
+// Opens a folder that only this user may use, creating it (mode 0700) when missing: it must be
+// a folder, not a link, and ours; a mode that lets others in is taken back to 0700. A
+// close-on-exec descriptor of the folder, or -1 when it cannot be had so.
+int OpenPrivateFolder(const std::filesystem::path& folder);
+
 }  // namespace platform_linux

@@ -31,10 +31,16 @@ public:
     // crashes. A job's output is its last argument that does not begin with '-'. False when
     // the batch cannot be started at all; a job whose program cannot be run simply makes nothing.
     virtual bool LaunchBatch(const std::vector<std::vector<std::string>>& argvs) = 0;
-    // True while a job whose output is this file is queued or running; false once its program
-    // has ended, and false when whatever ran the job is gone. Relative paths count from the
-    // current directory.
+    // True while a job whose output is this file is queued or running, also when whatever ran
+    // it died (the job will still be run); false once its program has ended. The real launcher
+    // keeps an output only when it is whole: a picture (".jpg" or ".jpeg", any case) that is a
+    // whole JPEG of the size its "-s" argument asks for, anything else when its program exited
+    // 0; a link at an output's name is removed before the job runs. Relative paths count from
+    // the current directory.
     virtual bool IsBeingMade(const std::filesystem::path& output) const = 0;
+    // True while a job that has not ended reads (the argument after a "-i") or writes this file:
+    // it must not be deleted.
+    virtual bool IsInUse(const std::filesystem::path& file) const = 0;
     // The shell's "open": an existing file or folder, or an http/https address, nothing else.
     // False when the target is refused or the opener cannot be started.
     virtual bool ShellOpen(const std::string& target) = 0;

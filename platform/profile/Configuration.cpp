@@ -24,10 +24,12 @@ std::string Configuration::StorageAccessKeyId() const { return Text(u"Storage", 
 std::string Configuration::StorageAccessKeySecret() const { return Text(u"Storage", u"AccessKeySecret"); }
 int Configuration::StorageConnectTimeoutMs() const { return Integer(u"Storage", u"ConnectTimeoutMs", 60000); }
 int Configuration::StorageIdleTimeoutMs() const { return Integer(u"Storage", u"IdleTimeoutMs", 30000); }
+int Configuration::StorageTotalTimeoutMs() const { return Integer(u"Storage", u"TotalTimeoutMs", 300000); }
 int Configuration::CodePage() const { return Integer(u"Text", u"CodePage", 936); }
 std::filesystem::path Configuration::SystemDrive() const { return Text(u"Platform", u"SystemDrive"); }
 int Configuration::HttpConnectTimeoutMs() const { return Integer(u"Http", u"ConnectTimeoutMs", 60000); }
 int Configuration::HttpIdleTimeoutMs() const { return Integer(u"Http", u"IdleTimeoutMs", 30000); }
+int Configuration::HttpTotalTimeoutMs() const { return Integer(u"Http", u"TotalTimeoutMs", 30000); }
 
 int Configuration::ExtractionMaxRunning() const {
     const int configured = Integer(u"Extraction", u"MaxRunning", 0);

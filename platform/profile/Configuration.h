@@ -26,18 +26,22 @@ public:
     std::string StorageRegion() const;
     std::string StorageAccessKeyId() const;
     std::string StorageAccessKeySecret() const;
-    // Time-outs of a put in milliseconds: for the connection, and for nothing moving.
+    // Time-outs of a put in milliseconds: for the connection, for nothing moving, and for the
+    // whole put.
     int StorageConnectTimeoutMs() const;
     int StorageIdleTimeoutMs() const;
+    int StorageTotalTimeoutMs() const;
     // [Text]: the OEM and ANSI code page, 936 unless set.
     int CodePage() const;
     // [Platform]: the system drive (empty: the platform's own choice) and the 32 values of the
     // scrambling table (nothing when absent or malformed).
     std::filesystem::path SystemDrive() const;
     std::optional<std::array<std::uint16_t, 32>> ScrambleTable() const;
-    // [Http]: time-outs in milliseconds.
+    // [Http]: time-outs in milliseconds: for the connection, for nothing moving, and for the
+    // whole exchange.
     int HttpConnectTimeoutMs() const;
     int HttpIdleTimeoutMs() const;
+    int HttpTotalTimeoutMs() const;
     // [Extraction]: how many ffmpeg cut clips at once; 0 when not set (or not positive): the
     // machine chooses then.
     int ExtractionMaxRunning() const;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "FileLock.h"
+#include "ProfileCache.h"
 #include "ProfileEncoding.h"
 #include "ProfileText.h"
 #include "Utf16.h"
@@ -26,9 +27,9 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
 
 std::optional<std::string> FindValue(std::u16string_view section, std::u16string_view key,
                                      const std::filesystem::path& file) {
-    auto text = ReadFile(file);
-    if (!text) return std::nullopt;
-    return ProfileDocument(DecodeFile(std::move(*text)).utf8).Find(text::ToUtf8(section), text::ToUtf8(key));
+    const auto values = CurrentValues(file);
+    if (!values) return std::nullopt;
+    return values->Find(text::ToUtf8(section), text::ToUtf8(key));
 }
 
 bool HasWriteBit(const std::filesystem::path& path) {

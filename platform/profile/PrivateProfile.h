@@ -10,7 +10,8 @@
 // Private-profile files: the initialization-file format shared with the recorder process.
 // Section and key names are trimmed of blanks and compared without regard to ASCII case; the
 // first section of a name holds, for reads and writes.
-// Every call goes to the file at once; nothing is cached. Safe to call from any thread and
+// Every call goes to the file at once: a parsed file is reused only while it is exactly the file
+// on disk, so every read sees every write of any process. Safe to call from any thread and
 // from several processes at once: a write never loses another process's write, and a reader
 // never sees a half-written file.
 namespace profile {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace profile {
 namespace {
@@ -15,6 +16,12 @@ std::string_view Trim(std::string_view s) {
 }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Lowered(std::string_view name) {
+    std::string lowered(name);
+    for (char& c : lowered) c = Lower(c);
+    return lowered;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -101,12 +108,27 @@ std::optional<ProfileDocument::Location> ProfileDocument::Locate(std::string_vie
     return found;
 }
 
-std::optional<std::string> ProfileDocument::Find(std::string_view section, std::string_view key) const {
-    const auto location = Locate(section, key);
-    if (!location || !location->keyLine) return std::nullopt;
-    std::string_view value = KeyValueOf(m_lines[*location->keyLine].text)->value;
-    value = Trim(value.substr(0, value.find('\0')));
-    return std::string(Unquoted(value));
+ProfileValues::ProfileValues(const ProfileDocument& document) {
+    std::set<std::string> seen;
+    std::optional<std::string> section;  // while in the first section of its name
+    for (const auto& line : document.m_lines) {
+        if (const auto header = HeaderName(line.text)) {
+            const std::string name = Lowered(*header);
+            section = seen.insert(name).second ? std::optional(name) : std::nullopt;
+            continue;
+        }
+        if (!section) continue;
+        if (const auto kv = KeyValueOf(line.text)) {
+            const std::string_view value = Trim(kv->value.substr(0, kv->value.find('\0')));
+            m_values.try_emplace({*section, Lowered(kv->key)}, Unquoted(value));
+        }
+    }
+}
+
+std::optional<std::string> ProfileValues::Find(std::string_view section, std::string_view key) const {
+    const auto it = m_values.find({Lowered(Trim(section)), Lowered(Trim(key))});
+    if (it == m_values.end()) return std::nullopt;
+    return it->second;
 }
 
 std::string ProfileDocument::NewLineTerminator() const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,16 +15,13 @@ class ProfileDocument {
 public:
     explicit ProfileDocument(std::string text);
 
-    // The first matching key of the first matching section, names trimmed of blanks and
-    // compared without regard to ASCII case; the value ends at a NUL, and blanks around it and
-    // one pair of enclosing quotes are dropped.
-    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     // Replaces the first match, or adds the key at the end of the section's first occurrence,
     // or a new section at the end of the text; an added line ends as the file's first line does.
     void Set(std::string_view section, std::string_view key, std::string_view value);
     std::string Text() const;
 
 private:
+    friend class ProfileValues;
     struct Line {
         std::string text;        // without terminator
         std::string terminator;  // "\n", "\r\n", "\r" or "" on a last line without one
@@ -38,6 +36,21 @@ private:
 
     std::string m_bom;
     std::vector<Line> m_lines;
+};
+
+// What a reader sees of a document, gathered in one pass so that a file read many times is
+// parsed once.
+class ProfileValues {
+public:
+    explicit ProfileValues(const ProfileDocument& document);
+    // The first matching key of the first matching section, names trimmed of blanks and
+    // compared without regard to ASCII case; the value ends at a NUL, and blanks around it and
+    // one pair of enclosing quotes are dropped.
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+private:
+    // Lower-case section and key names.
+    std::map<std::pair<std::string, std::string>, std::string> m_values;
 };
 
 // Names and values a write may carry without breaking the line structure (no CR, LF or NUL).

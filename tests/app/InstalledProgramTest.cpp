@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "KESTROUI/app/CKESTROUIApp.h"
 #include "KESTROUI/app/MainWindow.h"
@@ -205,6 +206,43 @@ TEST_F(InstalledProgram, AnyWindowTitledVomicamOrAHeldLockKeepsTheProgramFromRun
         EXPECT_EQ(fs::last_write_time(installation.RecorderProfile()), before) << "nor the profile written";
         undo();
     }
+}
+
+// Started from another folder, the programs would take that folder's "./KestroSr", "./ffmpeg"
+// and settings, whoever put them there: none of them runs at all.
+TEST_F(InstalledProgram, StartedFromAnotherFolderNothingOfThatFolderRuns) {
+    const fs::path elsewhere = installation.Root() / "elsewhere";
+    fs::create_directories(elsewhere / "profiles");
+    for (const char* planted : {"KestroSr", "vomicam-jobs", "ffmpeg"}) {
+        std::ofstream(elsewhere / planted) << "#!/bin/sh\ntouch \"$0.ran\"\nexec sleep 600\n";
+        fs::permissions(elsewhere / planted, fs::perms::owner_all);
+    }
+    std::ofstream(elsewhere / "profiles/kestro.ini") << "[Publish]\nSavePath=planted\n";
+    fs::current_path(elsewhere);
+    const pid_t program = StartLogged(installation.Root() / "KESTROUI", elsewhere / "program.log");
+    std::vector<std::pair<std::string, pid_t>> helpers;
+    for (const char* helper : {"KestroSr", "vomicam-jobs"})
+        helpers.emplace_back(helper, StartLogged(installation.Root() / helper, elsewhere / (std::string(helper) + ".log")));
+    fs::current_path(installation.Root());
+    started.push_back(program);
+
+    for (const auto& [helper, pid] : helpers) {
+        int status = -1;
+        ASSERT_TRUE(WaitUntil([&, pid = pid] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 10s)) << helper;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << helper;
+        std::ifstream log(elsewhere / (helper + ".log"));
+        const std::string said((std::istreambuf_iterator<char>(log)), {});
+        EXPECT_NE(said.find("runs only with its installation folder"), std::string::npos) << helper << ": " << said;
+    }
+    // The program shows its box and waits for the player; meanwhile nothing of that folder ran.
+    std::this_thread::sleep_for(3s);
+    EXPECT_FALSE(ExitOf(program, 0ms)) << "it waits at its box";
+    for (const char* planted : {"KestroSr", "vomicam-jobs", "ffmpeg"})
+        EXPECT_FALSE(fs::exists(elsewhere / (std::string(planted) + ".ran"))) << planted;
+    EXPECT_EQ(WindowsTitledVomicam(), 0);
+    EXPECT_FALSE(desktop->FindWindow(u"OBSWindowClass", u""));
+    std::ifstream profile(elsewhere / "profiles/kestro.ini");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(profile)), {}), "[Publish]\nSavePath=planted\n");
 }
 
 TEST_F(InstalledProgram, AutomaticLoginAsksOnceBeforeTheWindowAndTheCloseLogsOut) {

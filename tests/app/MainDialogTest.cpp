@@ -10,6 +10,7 @@
 
 #include <fstream>
 
+#include "KESTROUI/app/CKESTROUIApp.h"
 #include "KESTROUI/app/CKESTROUIDlg.h"
 #include "KESTROUI/app/CompositionRoot.h"
 #include "KESTROUI/ui/CConnectPC.h"
@@ -236,6 +237,28 @@ TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindow) {
         EXPECT_FALSE(seen.contains(QStringLiteral("not owned"))) << c.command;
     }
     dialog.SendCommand(CKESTROUIDlg::IDC_CLOSE);
+}
+
+// A link put where the single-instance lock goes: the same box as an unusable runtime folder,
+// and nothing is created through the link.
+TEST(ApplicationStart, ALinkAtTheInstanceLocksPlaceShowsTheRuntimeFolderBoxAndEnds) {
+    TempInstallation installation;
+    CompositionRoot root;
+    ASSERT_TRUE(root.Desktop());
+    const fs::path target = installation.Root() / "elsewhere";
+    fs::create_symlink(target, root.RuntimeFolder() / CKESTROUIApp::kInstanceLockFile);
+    QString shown;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return QTimer::singleShot(10, answer);
+        shown = box->text();
+        box->done(QMessageBox::Ok);
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_FALSE(CKESTROUIApp(root).InitInstance());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Vomicam无法使用桌面的运行文件夹："))) << shown.toStdString();
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(root.Desktop()->FindWindow(u"OBSWindowClass", u"")) << "no recorder was started";
 }
 
 TEST_F(MainDialogTest, Screenshots) {

@@ -1,6 +1,7 @@
 // The save folder on a file system that is full, and on one mounted read-only, while clips are
-// cut into it: nothing is shown (the cut's result is not looked at), the clip the player
-// already has survives byte for byte, and nothing hangs. A small tmpfs in a private mount
+// cut into it: nothing is shown (the cut's result is not looked at), no broken clip or picture
+// is left to be listed, the clip the player already has survives byte for byte, and nothing
+// hangs. A small tmpfs in a private mount
 // namespace stands in for the disk, since this suite may run as root, whom file modes stop
 // not.
 #include <sched.h>
@@ -111,13 +112,14 @@ protected:
     FixedLocalTime localTime;
 };
 
-TEST_P(SaveFolderFaults, CuttingYieldsNoClipAndTheClipAlreadyThereSurvives) {
+TEST_P(SaveFolderFaults, CuttingLeavesNoBrokenClipAndTheClipAlreadyThereSurvives) {
     Cut();
     EXPECT_TRUE(ProcessesWorkingIn(installation.Root()).empty()) << "every ffmpeg ended";
     EXPECT_EQ(Bytes(m_save / kKeptClip), m_kept);
     EXPECT_TRUE(fs::exists(m_save / "12-14-09-30-15-tmp.mp4")) << "the recording stays";
-    for (const char* clip : {"2130-01-12-14-09-30-15.mp4", "2130-02-12-14-09-30-15.mp4"})
-        EXPECT_FALSE(FrameCount(m_save / clip).has_value()) << clip << " cannot be a whole clip";
+    for (const char* output : {"2130-01-12-14-09-30-15.mp4", "2130-01-12-14-09-30-15.JPG", "2130-02-12-14-09-30-15.mp4",
+                               "2130-02-12-14-09-30-15.JPG"})
+        EXPECT_FALSE(fs::exists(m_save / output)) << output << " cannot be whole, so it must not be there at all";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SaveFolderFaults, testing::Values(Fault::Full, Fault::ReadOnly),

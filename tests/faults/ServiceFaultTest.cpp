@@ -10,13 +10,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Fault { Down, Status500, Slow, Garbage };
+enum class Fault { Down, Status500, Slow, Drip, Garbage };
 
 class ServiceFaults : public StandInFixture {
 protected:
     void SetUp() override {
         SetConfiguration(u"Http", u"ConnectTimeoutMs", "3000");
         SetConfiguration(u"Http", u"IdleTimeoutMs", "3000");
+        SetConfiguration(u"Http", u"TotalTimeoutMs", "5000");
     }
     void Arrange(Fault fault, const char* operation) {
         if (fault == Fault::Down) {
@@ -27,6 +28,8 @@ protected:
         const std::string section = std::string("[") + operation + "]\n";
         if (fault == Fault::Status500) m_service->Control(section + "Status=500\n");
         if (fault == Fault::Slow) m_service->Control(section + "DelayMs=8000\n");
+        // A byte every second never leaves the connection idle for the idle time-out.
+        if (fault == Fault::Drip) m_service->Control(section + "DripMs=1000\n");
         if (fault == Fault::Garbage) {
             const fs::path garbage = m_installation.Root() / "garbage.bin";
             std::string bytes = "<html><body>502 Bad Gateway</body></html>";
@@ -49,6 +52,7 @@ const Row kRows[] = {
     {"service down", Fault::Down, u"无法连接到服务器。（"},
     {"service answers 500", Fault::Status500, u"无法连接服务器，错误码：500"},
     {"service slower than the idle time-out", Fault::Slow, u"连接服务器超时。（"},
+    {"service drips its answer past the total time-out", Fault::Drip, u"连接服务器超时。（"},
     {"service answers garbage", Fault::Garbage, u""},
 };
 

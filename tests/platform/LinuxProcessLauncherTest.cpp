@@ -14,6 +14,7 @@
 #include "tests/support/RealProcesses.h"
 #include "tests/support/TempInstallation.h"
 #include "platform/linux/JobBatch.h"
+#include "platform/linux/JobOutputCheck.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +112,7 @@ TEST(LinuxProcessLauncher, MissingProgramsStartNothing) {
     EXPECT_FALSE(launcher.StartHidden("./KestroSr"));
     EXPECT_FALSE(launcher.LaunchBatch({{"./ffmpeg", "out"}, {}})) << "an empty vector spoils the batch";
     EXPECT_FALSE(LinuxProcessLauncher().LaunchBatch({{"/bin/true"}})) << "no pool, no batches";
-    LinuxProcessLauncher noRunner(platform_linux::JobPool{"./vomicam-jobs", install.RuntimeFolder() / "jobs", 2});
+    LinuxProcessLauncher noRunner(platform_linux::JobPool{"./no-runner", install.RuntimeFolder() / "jobs", 2});
     EXPECT_FALSE(noRunner.LaunchBatch({{"/bin/true"}}));
     EXPECT_FALSE(noRunner.IsBeingMade("out")) << "a batch that never started leaves nothing behind";
     std::ofstream("notexec") << "x";
@@ -176,7 +177,9 @@ TEST(LinuxProcessLauncher, BatchesNeverRunMoreJobsThanTheirPoolsSlots) {
 class HeldJobs : public testing::Test {
 protected:
     void SetUp() override {
-        WriteScript("hold", "echo $$ >> started; while [ ! -e go ]; do sleep 0.05; done; touch \"$1\"");
+        // Writes its last argument.
+        WriteScript("hold", "echo $$ >> started; while [ ! -e go ]; do sleep 0.05; done; for a; do out=$a; done;"
+                            " touch \"$out\"");
     }
     LinuxProcessLauncher Pool(const char* name, int bound) {
         return LinuxProcessLauncher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / name, bound});
@@ -202,24 +205,110 @@ TEST_F(HeldJobs, AnOutputIsBeingMadeWhileQueuedOrRunningAndNoLonger) {
     EXPECT_TRUE(WaitFor([] { return ChildrenOfThisProcess().empty(); }));
 }
 
-TEST_F(HeldJobs, ACrashedRunnerLeavesNothingMarkedAndItsRunningJobKeepsTheBound) {
+TEST_F(HeldJobs, ADeadRunnersBatchIsFinishedByTheNextStartWhileItsRunningJobKeepsTheBound) {
     auto launcher = Pool("jobs", 1);
-    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "one"}, {"./hold", "two"}}));
+    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "-i", "in.mp4", "one"}, {"./hold", "-i", "in.mp4", "two"}}));
     ASSERT_TRUE(WaitFor([&] { return Started() == 1; }));
     const auto runners = ChildrenOfThisProcess();
     ASSERT_EQ(runners.size(), 1u);
     ::kill(runners[0], SIGKILL);
-    EXPECT_TRUE(WaitFor([&] { return !launcher.IsBeingMade("one") && !launcher.IsBeingMade("two"); }));
-    for (const auto& entry : fs::directory_iterator(install.RuntimeFolder() / "jobs"))
-        EXPECT_NE(entry.path().extension(), ".batch") << "the dead runner's batch is cleared away";
+    ASSERT_TRUE(WaitFor([&] { return ChildrenOfThisProcess().empty(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const char* output : {"one", "two"}) EXPECT_TRUE(launcher.IsBeingMade(output)) << output << ": still to be made";
+    EXPECT_TRUE(launcher.IsInUse("in.mp4")) << "the recording its jobs read must stay";
+    EXPECT_FALSE(launcher.IsInUse("one.mp4"));
 
-    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "three"}}));
+    // The next start takes the batch over; the job the dead runner started still runs and keeps
+    // the only slot, so nothing else starts until it has ended.
+    auto next = Pool("jobs", 1);
+    next.TakeOverUnfinished();
+    ASSERT_TRUE(next.LaunchBatch({{"./hold", "three"}}));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(Started(), 1u) << "the orphaned job still holds the only slot";
-    EXPECT_TRUE(launcher.IsBeingMade("three"));
+    EXPECT_EQ(Started(), 1u);
     std::ofstream("go").put('x');
-    EXPECT_TRUE(WaitFor([&] { return fs::exists("three"); }));
-    EXPECT_FALSE(fs::exists("two")) << "what the dead runner had queued never runs";
+    for (const char* output : {"one", "two", "three"}) EXPECT_TRUE(WaitFor([&] { return fs::exists(output); })) << output;
+    EXPECT_TRUE(WaitFor([&] { return !next.IsBeingMade("one") && !next.IsBeingMade("two") && !next.IsInUse("in.mp4"); }));
+    EXPECT_EQ(Started(), 4u) << "the job whose end nobody saw ran once more, after its first run had ended";
+    EXPECT_TRUE(WaitFor([&] { return !BatchesPendingIn(install.RuntimeFolder() / "jobs"); }));
+}
+
+TEST_F(HeldJobs, ARunnerThatStartsTakesOverWhatADeadRunnerLeft) {
+    auto launcher = Pool("jobs", 0);
+    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "one"}}));
+    ASSERT_TRUE(WaitFor([&] { return Started() == 1; }));
+    ::kill(ChildrenOfThisProcess().at(0), SIGKILL);
+    std::ofstream("go").put('x');
+    ASSERT_TRUE(WaitFor([] { return fs::exists("one"); }));
+    EXPECT_TRUE(launcher.IsBeingMade("one")) << "nobody saw it end";
+    ASSERT_TRUE(launcher.LaunchBatch({{"./hold", "two"}}));
+    EXPECT_TRUE(WaitFor([&] { return !launcher.IsBeingMade("one") && fs::exists("two"); }));
+    EXPECT_EQ(Started(), 3u);
+}
+
+// What a job leaves is kept only when whole: a picture that is a whole JPEG of the size asked
+// for, whatever its program's exit; anything else only after an exit of 0.
+TEST(LinuxProcessLauncher, OnlyWholeOutputsAreKept) {
+    TempInstallation install;
+    // A frame header of 640 x 408 between the start and end markers.
+    const std::string jpeg640x408("\xFF\xD8\xFF\xC0\x00\x0B\x08\x01\x98\x02\x80\x01\x01\x11\x00\xFF\xD9", 17);
+    std::ofstream("whole.jpg", std::ios::binary) << jpeg640x408;
+    std::ofstream("cut.jpg", std::ios::binary) << jpeg640x408.substr(0, 12);
+    // Copies the file named first to its last argument, then exits with the code given second.
+    WriteScript("make", "for a; do out=$a; done; cp \"$1\" \"$out\"; exit $2");
+    std::ofstream("clip", std::ios::binary) << "clip bytes";
+    const struct {
+        std::vector<std::string> argv;
+        bool kept;
+    } cases[] = {
+        {{"./make", "clip", "0", "a.mp4"}, true},
+        {{"./make", "clip", "1", "b.mp4"}, false},
+        {{"./make", "whole.jpg", "1", "-s", "640*408", "c.JPG"}, true},
+        {{"./make", "whole.jpg", "0", "-s", "640x408", "d.jpg"}, true},
+        {{"./make", "whole.jpg", "0", "-s", "320*240", "e.JPG"}, false},
+        {{"./make", "cut.jpg", "0", "-s", "640*408", "f.JPG"}, false},
+        {{"./make", "clip", "0", "g.jpeg"}, false},
+        {{"./make", "whole.jpg", "1", "h.JPG"}, true},
+    };
+    LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 2});
+    std::vector<std::vector<std::string>> batch;
+    for (const auto& c : cases) batch.push_back(c.argv);
+    ASSERT_TRUE(launcher.LaunchBatch(batch));
+    ASSERT_TRUE(WaitFor([&] { return !BatchesPendingIn(install.RuntimeFolder() / "jobs"); }));
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(c.argv.back()), c.kept) << c.argv.back();
+}
+
+TEST(WholeJpegSize, ReadsTheFrameHeaderOfAWholePictureOnly) {
+    const std::string start("\xFF\xD8", 2), end("\xFF\xD9", 2);
+    const std::string app0("\xFF\xE0\x00\x04\x4A\x46", 6);
+    const std::string frame("\xFF\xC2\x00\x0B\x08\x00\xE1\x01\x90\x01\x01\x11\x00", 13);  // 400 x 225
+    const std::string scan("\xFF\xDA\x00\x02", 4);
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::optional<platform_linux::PictureSize> size;
+    } cases[] = {
+        {"whole", start + app0 + frame + scan + end, platform_linux::PictureSize{400, 225}},
+        {"fill bytes before a marker", start + "\xFF" + frame + end, platform_linux::PictureSize{400, 225}},
+        {"no end marker", start + app0 + frame + scan, std::nullopt},
+        {"no start marker", app0 + frame + end, std::nullopt},
+        {"scan before any frame header", start + scan + frame + end, std::nullopt},
+        {"a segment longer than the file", start + std::string("\xFF\xE0\x7F\xFF", 4) + end, std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform_linux::WholeJpegSize(c.bytes), c.size) << c.what;
+}
+
+TEST(LinuxProcessLauncher, ALinkAtAnOutputsNameIsRemovedBeforeTheJobWrites) {
+    TempInstallation install;
+    std::ofstream("target") << "the player's own file";
+    fs::create_symlink("target", "clip.mp4");
+    WriteScript("make", "echo made > \"$1\"");
+    LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 1});
+    ASSERT_TRUE(launcher.LaunchBatch({{"./make", "clip.mp4"}}));
+    ASSERT_TRUE(WaitFor([&] { return !BatchesPendingIn(install.RuntimeFolder() / "jobs"); }));
+    EXPECT_EQ(Read("target"), "the player's own file");
+    EXPECT_FALSE(fs::is_symlink("clip.mp4"));
+    EXPECT_EQ(Read("clip.mp4"), "made\n");
 }
 
 TEST_F(HeldJobs, SeparatePoolsNeverWaitForEachOther) {

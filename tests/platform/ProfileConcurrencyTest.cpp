@@ -72,4 +72,40 @@ TEST(ProfileConcurrency, TwoWritingProcessesLoseNoKeyAndReadersNeverSeeATornFile
     EXPECT_EQ(missing, 0);
 }
 
+// Two processes take turns over pipes: each writes a value of the same length as the last one,
+// within the same clock tick as often as not, and the other's very next read must see it.
+TEST(ProfileConcurrency, EveryWriteOfOneProcessIsSeenByTheOthersNextRead) {
+    TempInstallation installation;
+    const auto file = installation.Root() / "profiles/turns.ini";
+    constexpr int kTurns = 1000;
+    int toChild[2], toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    const auto value = [](int turn) { return U(std::to_string(100000 + turn)); };
+    // Reads what the other wrote at this turn, then writes the next turn's value.
+    const auto take = [&](int in, int out, int turn, int& unseen) {
+        char token = 0;
+        if (::read(in, &token, 1) != 1) return false;
+        if (profile::GetPrivateProfileStringW(u"Turn", u"value", u"", 100, file) != value(turn)) ++unseen;
+        if (!profile::WritePrivateProfileStringW(u"Turn", u"value", value(turn + 1), file)) return false;
+        return ::write(out, "x", 1) == 1;
+    };
+    ASSERT_TRUE(profile::WritePrivateProfileStringW(u"Turn", u"value", value(0), file));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int unseen = 0;
+        bool ok = true;
+        for (int turn = 0; ok && turn < kTurns; turn += 2) ok = take(toChild[0], toParent[1], turn, unseen);
+        ::_exit(ok && unseen == 0 ? 0 : 1);
+    }
+    int unseen = 0;
+    ASSERT_EQ(::write(toChild[1], "x", 1), 1);
+    for (int turn = 1; turn < kTurns; turn += 2) ASSERT_TRUE(take(toParent[0], toChild[1], turn, unseen));
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(unseen, 0) << "reads of this process that missed the other's write";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process missed a write";
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+}
+
 }  // namespace

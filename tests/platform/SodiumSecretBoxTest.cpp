@@ -71,12 +71,34 @@ TEST_F(SodiumSecretBoxTest, ExistingKeyIsNeverReplaced) {
     EXPECT_EQ(Content(m_keyFile), "short") << "nor replaced";
 }
 
-TEST_F(SodiumSecretBoxTest, KeyReadableByOthersGetsItsModeRepaired) {
+TEST_F(SodiumSecretBoxTest, KeyOrFolderOpenToOthersGetsItsModeRepaired) {
     const auto sealed = m_box.Seal(Bytes("secret"));
     ASSERT_TRUE(sealed);
     chmod(m_keyFile.c_str(), 0644);
+    chmod(m_keyFile.parent_path().c_str(), 0777);
     EXPECT_EQ(m_box.Open(*sealed), Bytes("secret"));
     EXPECT_EQ(ModeOf(m_keyFile), 0600u);
+    EXPECT_EQ(ModeOf(m_keyFile.parent_path()), 0700u);
+
+    fs::remove_all(m_keyFile.parent_path());
+    fs::create_directories(m_keyFile.parent_path());
+    chmod(m_keyFile.parent_path().c_str(), 0777);
+    ASSERT_TRUE(m_box.Seal(Bytes("x"))) << "a new key in a folder made private first";
+    EXPECT_EQ(ModeOf(m_keyFile.parent_path()), 0700u);
+}
+
+TEST_F(SodiumSecretBoxTest, AFolderOfAnotherUserOrALinkHoldsNoKey) {
+    const fs::path elsewhere = m_installation.Root() / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::remove_all(m_keyFile.parent_path());
+    fs::create_directory_symlink(elsewhere, m_keyFile.parent_path());
+    EXPECT_FALSE(m_box.Seal(Bytes("x")));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    if (geteuid() != 0) return;
+    fs::remove(m_keyFile.parent_path());
+    fs::create_directories(m_keyFile.parent_path());
+    ASSERT_EQ(chown(m_keyFile.parent_path().c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(m_box.Seal(Bytes("x")));
 }
 
 TEST_F(SodiumSecretBoxTest, KeyOwnedByAnotherUserIsNotUsed) {

@@ -12,6 +12,7 @@
 #include "Recorder.h"
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
+#include "tests/support/RecordingLauncher.h"
 #include "tests/support/VirtualDisplay.h"
 #include "KESTROUI/recording/ClipExtraction.h"
 #include "platform/linux/LinuxFileSystem.h"
@@ -155,14 +156,14 @@ TEST_F(RecorderStandIn, TheFileBeingWrittenIsLockedSoTheLeftoverCleanUpKeepsIt) 
     Configuration configuration(install.ConfigurationFile());
     platform_linux::LinuxSystemInfo system(configuration);
     EXPECT_TRUE(fileSystem.IsBeingWritten(recording));
-    recording::DeleteLeftoverRecordings(fileSystem, system);
+    recording::DeleteLeftoverRecordings(fileSystem, system, RecordingLauncher());
     EXPECT_TRUE(fs::exists(recording)) << "a main program started while we record leaves the file alone";
 
     EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
     ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_FINISHED) == 1; }));
     EXPECT_FALSE(fileSystem.IsBeingWritten(recording));
     EXPECT_GT(Probe(recording).seconds, 0);
-    recording::DeleteLeftoverRecordings(fileSystem, system);
+    recording::DeleteLeftoverRecordings(fileSystem, system, RecordingLauncher());
     EXPECT_FALSE(fs::exists(recording)) << "once complete it is a leftover like any other";
 }
 

@@ -16,7 +16,7 @@
 namespace fs = std::filesystem;
 
 StandInFixture::StandInFixture() {
-    fs::create_symlink(KESTROSR_PROGRAM, install.Root() / "KestroSr");
+    fs::copy_file(KESTROSR_PROGRAM, install.Root() / "KestroSr");  // it runs only in its own folder
     fs::create_symlink("/usr/bin/ffmpeg", install.Root() / "ffmpeg");
     WriteProfile(u"Video", u"BaseWidth", u"160");
     WriteProfile(u"Video", u"BaseHeight", u"120");

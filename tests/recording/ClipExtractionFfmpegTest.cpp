@@ -1,5 +1,8 @@
 // Clip extraction with the real ffmpeg, launched through the real, bounded launcher.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
 
 #include "tests/support/FakeClock.h"
 #include "KESTROUI/recording/ClipExtraction.h"
@@ -64,6 +67,44 @@ TEST_F(ExtractionWithFfmpeg, AdvanceModeCutsOneClipAndPicturePerMark) {
     CutFrom(save, "12-14-09-30-15-tmp.mp4", u"12-14-09-30-15", {5, 30, 55});
     for (const char* clip : {"2130-01-12-14-09-30-15.mp4", "2130-02-12-14-09-30-15.mp4", "2130-03-12-14-09-30-15.mp4"})
         ExpectClip(save / clip);
+}
+
+TEST_F(ExtractionWithFfmpeg, ARunnerKilledMidBatchLosesNoClip) {
+    const fs::path save = "kestroTemp";
+    fs::create_directories(save);
+    settings::WriteSavePath(settings::TextOf(save / "kestro.mp4"));
+    const fs::path recording = save / "12-14-09-30-15-tmp.mp4";
+    fs::copy_file(SyntheticRecording(BuildDir() / "test-media", 90, 160, 120), recording);
+    Marks marks;
+    marks.times[0] = kRequested;
+    for (const std::int64_t d : {30, 50, 60}) marks.times[static_cast<std::size_t>(++marks.count)] = kRequested + d;
+    ExtractClips(u"12-14-09-30-15", marks, {files, launcher, system, clock, localTime});
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(save / "2130-01-12-14-09-30-15.mp4"); }, 60s));
+    const auto runner = [&] {
+        for (const int pid : ProcessesWorkingIn(installation.Root())) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "vomicam-jobs") return pid;
+        }
+        return 0;
+    }();
+    ASSERT_GT(runner, 0);
+    ::kill(runner, SIGKILL);
+    ASSERT_TRUE(WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(runner)); }, 10s));
+
+    // Until the batch is taken over, what it still has to make is not ready and what it reads stays.
+    EXPECT_TRUE(launcher.IsBeingMade(save / "2130-03-12-14-09-30-15.mp4"));
+    DeleteLeftoverRecordings(files, system, launcher);
+    EXPECT_TRUE(fs::exists(recording));
+
+    platform_linux::LinuxProcessLauncher nextStart(
+        platform_linux::JobPool{JobRunnerProgram(), installation.RuntimeFolder() / "extraction", 2});
+    nextStart.TakeOverUnfinished();
+    ASSERT_TRUE(WaitUntil([&] { return !BatchesPendingIn(installation.RuntimeFolder() / "extraction"); }, 120s));
+    for (const char* clip : {"2130-01-12-14-09-30-15.mp4", "2130-02-12-14-09-30-15.mp4", "2130-03-12-14-09-30-15.mp4"})
+        ExpectClip(save / clip);
+    DeleteLeftoverRecordings(files, system, nextStart);
+    EXPECT_FALSE(fs::exists(recording)) << "a leftover once its clips are made";
 }
 
 TEST_F(ExtractionWithFfmpeg, HostileNamesYieldTheirClipsAndRunNothingElse) {

@@ -221,10 +221,12 @@ TEST_F(ExtractClipsTest, LeftoverRecordingsGoButClipsStayUnderAFolderNamedTmp) {
     files.AddFile(folder / "notes-tmp.txt");
     files.AddFile(folder / "12-14-10-00-00-tmp.mp4");
     files.LockForWriting(folder / "12-14-10-00-00-tmp.mp4");
-    DeleteLeftoverRecordings(files, system);
+    files.AddFile(folder / "12-14-11-00-00-tmp.mp4");
+    launcher.inUse.insert(folder / "12-14-11-00-00-tmp.mp4");
+    DeleteLeftoverRecordings(files, system, launcher);
     EXPECT_FALSE(files.Exists(folder / "12-14-09-30-15-tmp.mp4"));
     for (const char* kept : {"old-TMP.mp4", "2130-01-12-14-09-30-15.mp4", "2130-01-12-14-09-30-15.JPG", "notes-tmp.txt",
-                             "12-14-10-00-00-tmp.mp4"})
+                             "12-14-10-00-00-tmp.mp4", "12-14-11-00-00-tmp.mp4"})
         EXPECT_TRUE(files.Exists(folder / kept)) << kept;
 }
 
@@ -246,8 +248,8 @@ TEST(SaveFolderThatIsAFile, IsLeftAloneByEveryStep) {
     marks.count = 1;
 
     ExtractClips(u"", marks, {files, launcher, system, clock, localTime});
-    DeleteLeftoverRecordings(files, system);
-    DeleteOldFiles(notAFolder, -1, files, clock);
+    DeleteLeftoverRecordings(files, system, launcher);
+    DeleteOldFiles(notAFolder, -1, files, clock, launcher);
 
     EXPECT_TRUE(launcher.launched.empty());
     EXPECT_TRUE(fs::is_regular_file(notAFolder));

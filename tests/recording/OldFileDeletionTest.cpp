@@ -10,6 +10,7 @@
 #include "tests/support/FakeClock.h"
 #include "KESTROUI/recording/OldFileDeletion.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "tests/support/RecordingLauncher.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
 #include "platform/linux/LinuxFileSystem.h"
@@ -45,7 +46,7 @@ TEST_P(DeletionByAge, DeletesFilesOlderThanTheLimitInWholeHours) {
     MemoryFileSystem files;
     files.AddFile(kSave / "clip.mp4", AgedBy(c.age));
     files.AddFile(kSave / "young.mp4", AgedBy(0s));
-    DeleteOldFiles(kSave, c.maxHours, files, FakeClock(kNow));
+    DeleteOldFiles(kSave, c.maxHours, files, FakeClock(kNow), RecordingLauncher());
     EXPECT_EQ(!files.Exists(kSave / "clip.mp4"), c.deleted);
     EXPECT_TRUE(files.Exists(kSave / "young.mp4") || c.maxHours < 0);
 }
@@ -67,7 +68,7 @@ TEST(DeleteOldFiles, AnAllOldFolderGoesEntirelyWithItsHiddenEntriesAndSubFolders
     files.AddFile(kSave / "2130-01-a.mp4", AgedBy(100h));
     files.AddFile(kSave / "2130-01-a" / "1.jpg", AgedBy(100h));
     files.AddFolder(kSave / "empty" / "deeper", AgedBy(100h));
-    DeleteOldFiles(kSave.string() + "/", 48, files, FakeClock(kNow));
+    DeleteOldFiles(kSave.string() + "/", 48, files, FakeClock(kNow), RecordingLauncher());
     EXPECT_FALSE(files.Exists(kSave));
 }
 
@@ -77,16 +78,28 @@ TEST(DeleteOldFiles, AFolderWithAYoungFileStaysAndSoDoesEveryFolderAboveIt) {
     files.AddFile(kSave / "frames" / "deep" / "young.jpg", AgedBy(1h));
     files.AddFile(kSave / "frames" / "old.jpg", AgedBy(100h));
     files.AddFolder(kSave / "other", AgedBy(100h));
-    DeleteOldFiles(kSave, 48, files, FakeClock(kNow));
+    DeleteOldFiles(kSave, 48, files, FakeClock(kNow), RecordingLauncher());
     EXPECT_EQ(files.AllPaths(), (std::vector<fs::path>{"/drive", kSave, kSave / "frames", kSave / "frames/deep",
                                                         kSave / "frames/deep/young.jpg"}));
+}
+
+TEST(DeleteOldFiles, WhatAnUnfinishedCutReadsOrWritesStays) {
+    MemoryFileSystem files;
+    files.AddFile(kSave / "12-14-09-30-15-tmp.mp4", AgedBy(100h));
+    files.AddFile(kSave / "2130-01-12-14-09-30-15.mp4", AgedBy(100h));
+    files.AddFile(kSave / "old.mp4", AgedBy(100h));
+    RecordingLauncher jobs;
+    jobs.inUse = {kSave / "12-14-09-30-15-tmp.mp4", kSave / "2130-01-12-14-09-30-15.mp4"};
+    DeleteOldFiles(kSave, 48, files, FakeClock(kNow), jobs);
+    EXPECT_EQ(files.AllPaths(), (std::vector<fs::path>{"/drive", kSave, kSave / "12-14-09-30-15-tmp.mp4",
+                                                        kSave / "2130-01-12-14-09-30-15.mp4"}));
 }
 
 TEST(DeleteOldFiles, ALinkIsRemovedByItsOwnAgeAndNeverFollowed) {
     MemoryFileSystem files;
     files.AddLink(kSave / "elsewhere", AgedBy(100h));
     files.AddLink(kSave / "fresh-link", AgedBy(0s));
-    DeleteOldFiles(kSave, 48, files, FakeClock(kNow));
+    DeleteOldFiles(kSave, 48, files, FakeClock(kNow), RecordingLauncher());
     EXPECT_FALSE(files.Exists(kSave / "elsewhere"));
     EXPECT_TRUE(files.Exists(kSave / "fresh-link"));
 }
@@ -107,7 +120,7 @@ TEST(DeleteOldFilesOnDisk, LinksOutOfTheFolderAreNotFollowed) {
     platform_linux::LinuxFileSystem files;
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     // A negative limit deletes every file.
-    DeleteOldFiles(save, -1, files, FakeClock(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+    DeleteOldFiles(save, -1, files, FakeClock(std::chrono::duration_cast<std::chrono::seconds>(now).count()), RecordingLauncher());
 
     EXPECT_FALSE(fs::exists(save));
     EXPECT_TRUE(fs::exists(outside / "precious.txt"));
@@ -130,11 +143,11 @@ TEST(DeleteOldFilesOnDisk, AgeComesFromBirthTimeOrElseModificationTime) {
     const bool keepsBirthTimes = (sx.stx_mask & STATX_BTIME) != 0;
 
     platform_linux::LinuxFileSystem files;
-    DeleteOldFiles(save, 48, files, FakeClock(nowSeconds));
+    DeleteOldFiles(save, 48, files, FakeClock(nowSeconds), RecordingLauncher());
     EXPECT_EQ(fs::exists(save / "clip.mp4"), keepsBirthTimes);
 
     std::ofstream(save / "new.mp4") << "x";
-    DeleteOldFiles(save, 48, files, FakeClock(nowSeconds));
+    DeleteOldFiles(save, 48, files, FakeClock(nowSeconds), RecordingLauncher());
     EXPECT_TRUE(fs::exists(save / "new.mp4"));
 }
 

@@ -138,7 +138,11 @@ void InstallFfmpegHere() {
     fs::create_symlink(path, "ffmpeg");
 }
 
-fs::path JobRunnerProgram() { return VOMICAM_JOB_RUNNER; }
+fs::path JobRunnerProgram() {
+    const fs::path copy = fs::current_path() / "vomicam-jobs";
+    if (!fs::exists(copy)) fs::copy_file(VOMICAM_JOB_RUNNER, copy);
+    return copy;
+}
 
 bool BatchesPendingIn(const fs::path& poolFolder) {
     std::error_code error;

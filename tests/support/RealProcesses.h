@@ -31,7 +31,8 @@ std::optional<int> FrameCount(const std::filesystem::path& file);
 std::optional<std::pair<int, int>> PictureSize(const std::filesystem::path& file);
 // Links "./ffmpeg" in the current folder to the system's ffmpeg.
 void InstallFfmpegHere();
-// The built job runner, which the real launcher hands its batches to.
+// The built job runner, which the real launcher hands its batches to, copied into the current
+// folder: it runs only in its own folder, as it does in an installation.
 std::filesystem::path JobRunnerProgram();
 // Whether a batch handed to a job pool in this folder has not ended yet: from the moment the
 // launch returns until the runner has seen its last job end.

@@ -35,6 +35,8 @@ bool RecordingLauncher::LaunchBatch(const std::vector<std::vector<std::string>>&
 
 bool RecordingLauncher::IsBeingMade(const std::filesystem::path& output) const { return beingMade.count(output) > 0; }
 
+bool RecordingLauncher::IsInUse(const std::filesystem::path& file) const { return inUse.count(file) > 0; }
+
 bool RecordingLauncher::ShellOpen(const std::string& target) {
     opened.push_back(target);
     return openSucceeds;

@@ -27,9 +27,12 @@ public:
     bool childAlive = true;
     // The outputs IsBeingMade answers true for.
     std::set<std::filesystem::path> beingMade;
+    // The files IsInUse answers true for.
+    std::set<std::filesystem::path> inUse;
 
     std::unique_ptr<ports::ChildProcess> StartHidden(const std::filesystem::path& program) override;
     bool LaunchBatch(const std::vector<std::vector<std::string>>& argvs) override;
     bool IsBeingMade(const std::filesystem::path& output) const override;
+    bool IsInUse(const std::filesystem::path& file) const override;
     bool ShellOpen(const std::string& target) override;
 };
