@@ -141,6 +141,7 @@ void MainWindow::OnClose() {
     // ten seconds, and our own window's messages are served meanwhile) has nothing to add.
     if (m_closing) return;
     m_closing = true;
+    m_cycle.OnClosing();
     m_recorder.OnClose();
     End(IDCANCEL);
 }

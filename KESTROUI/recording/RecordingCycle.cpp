@@ -33,13 +33,7 @@ bool RecordingCycle::IsGameRunning() const {
 void RecordingCycle::OnTimer(int id) {
     switch (id) {
     case TIMER_EXTRACT_CLIPS:
-        m_parts.timers.KillTimer(TIMER_EXTRACT_CLIPS);
-        // A cut recording lowers the count to the 99 clips it made, so a later notice counts
-        // down only for those.
-        if (ExtractClips(m_recordingStamp, m_marks,
-                         {m_parts.files, m_parts.launcher, m_parts.system, m_parts.clock, m_parts.localTime}) > 0 &&
-            m_marks.count > kMaxMarks)
-            m_marks.count = kMaxMarks;
+        Extract();
         break;
     case TIMER_ENSURE_SAVE_FOLDER:
         m_parts.timers.KillTimer(TIMER_ENSURE_SAVE_FOLDER);
@@ -67,9 +61,32 @@ void RecordingCycle::OnTimer(int id) {
     case TIMER_GAME_START_DELAY:
         RecordingStartStep();
         break;
+    case TIMER_FINISHED_LIMIT:
+        // The recorder took the stop but never reported a recording: nothing will be cut.
+        m_parts.timers.KillTimer(TIMER_FINISHED_LIMIT);
+        if (!m_countdownRunning) m_clipsReady = true;
+        break;
     default:
         break;
     }
+}
+
+void RecordingCycle::Extract() {
+    m_parts.timers.KillTimer(TIMER_EXTRACT_CLIPS);
+    m_extractPending = false;
+    // A cut recording lowers the count to the 99 clips it made, so a later notice counts down
+    // only for those.
+    if (ExtractClips(m_recordingStamp, m_marks,
+                     {m_parts.files, m_parts.launcher, m_parts.system, m_parts.clock, m_parts.localTime}) > 0 &&
+        m_marks.count > kMaxMarks)
+        m_marks.count = kMaxMarks;
+}
+
+void RecordingCycle::OnClosing() {
+    const int finished = m_finishedNotices;
+    if (m_inGameRecording && GameEndedStep())
+        m_parts.desktop.ServeOwnWindowsUntil([&] { return m_finishedNotices != finished; }, kCloseFinishWait);
+    if (m_extractPending) Extract();
 }
 
 void RecordingCycle::RecordingStartStep() {
@@ -82,7 +99,7 @@ void RecordingCycle::RecordingStartStep() {
     m_parts.recorder.SendToRecorder(WM_RECORDER_START);
 }
 
-void RecordingCycle::GameEndedStep() {
+bool RecordingCycle::GameEndedStep() {
     // A tick must not run this step again while the recorder is still answering our stop.
     m_endingGame = true;
     const bool stopDelivered = m_parts.recorder.SendToRecorder(WM_RECORDER_STOP);
@@ -92,6 +109,8 @@ void RecordingCycle::GameEndedStep() {
     m_parts.timers.SetTimer(TIMER_WAIT_FOR_GAME, kGameWatchMs);
     // No recorder got the stop, so no recording will finish and nothing is being produced.
     if (!stopDelivered && !m_countdownRunning) m_clipsReady = true;
+    if (stopDelivered) m_parts.timers.SetTimer(TIMER_FINISHED_LIMIT, kFinishedLimitMs);
+    return stopDelivered;
 }
 
 void RecordingCycle::RestartReminder() {
@@ -116,7 +135,10 @@ std::int64_t RecordingCycle::OnRecorderStarted(std::uint64_t, std::uint64_t) {
 std::int64_t RecordingCycle::OnRecorderFinished(std::uint64_t wParam, std::uint64_t) {
     m_parts.statusLine(Blanks(54, u"录制结束"));
     m_recordingStamp = RecordingStampOf(wParam);
+    m_parts.timers.KillTimer(TIMER_FINISHED_LIMIT);
     m_parts.timers.SetTimer(TIMER_EXTRACT_CLIPS, kExtractDelayMs);
+    m_extractPending = true;
+    ++m_finishedNotices;
     m_pendingClips = m_marks.count;
     m_parts.timers.SetTimer(TIMER_CLIP_COUNTDOWN, kCountdownTickMs);
     m_countdownRunning = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +24,10 @@ inline constexpr int TIMER_WAIT_FOR_GAME = 6;
 inline constexpr int TIMER_WATCH_GAME_EXIT = 7;
 inline constexpr int TIMER_CLIP_COUNTDOWN = 8;
 inline constexpr int TIMER_GAME_START_DELAY = 9;
+// How long a recorder that took the stop has to report its finished recording before the clip
+// library opens without it.
+inline constexpr int TIMER_FINISHED_LIMIT = 10;
+inline constexpr std::int64_t kFinishedLimitMs = 60000;
 
 struct CycleParts {
     RecorderControl& recorder;
@@ -59,6 +64,12 @@ public:
     std::int64_t OnRecorderMark(std::uint64_t wParam, std::uint64_t lParam);
     // The start button: the same mark request as WM_RECORDER_MARK.
     void OnStartButton();
+    // The close command, before the recorder is told to shut down: a game being recorded ends
+    // as at the game's end (the stop, then at most kCloseFinishWait for the finished recording,
+    // serving only our own window), and the marks of a finished recording are cut at once,
+    // since the job runner outlives the program. Nothing a player marked is lost to a close.
+    void OnClosing();
+    static constexpr std::chrono::milliseconds kCloseFinishWait{10000};
 
     bool IsGameRunning() const;
 
@@ -73,7 +84,9 @@ private:
     void MarkRequest();
     void RestartReminder();
     void RecordingStartStep();
-    void GameEndedStep();
+    // True when a recorder took the stop.
+    bool GameEndedStep();
+    void Extract();
     void EnsureSaveFolder();
 
     CycleParts m_parts;
@@ -83,6 +96,8 @@ private:
     int m_pendingClips = 0;
     bool m_countdownRunning = false;
     bool m_endingGame = false;
+    bool m_extractPending = false;  // TIMER_EXTRACT_CLIPS runs
+    int m_finishedNotices = 0;
     std::u16string m_recordingStamp;
 };
 

@@ -294,6 +294,17 @@ std::optional<std::int64_t> LinuxDesktop::Send(ports::WindowId window, std::uint
     return result;
 }
 
+bool LinuxDesktop::ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd wait{m_epoll, POLLIN, 0};
+        if (::poll(&wait, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1'000'000))) > 0) DispatchPending();
+    }
+    return true;
+}
+
 void LinuxDesktop::DispatchPending() {
     epoll_event events[16];
     for (;;) {

@@ -34,6 +34,10 @@ public:
     virtual std::optional<std::int64_t> SendMessageTimeout(WindowId window, std::uint32_t message,
                                                            std::uint64_t wParam, std::uint64_t lParam,
                                                            std::chrono::milliseconds timeout) = 0;
+    // Serves only messages to our own windows, never timers or input, until `done` holds or the
+    // time-out has passed: for waiting on a peer's notice where no event loop may run. True
+    // when `done` held.
+    virtual bool ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) = 0;
     // For the owner's event loop: a descriptor that becomes readable when messages arrived,
     // and the call that dispatches them.
     virtual int WaitDescriptor() const = 0;

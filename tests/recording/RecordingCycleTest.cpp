@@ -344,11 +344,30 @@ TEST_F(RecordingCycleTest, WithoutARecorderARunningCountdownStillDecidesWhenTheL
     EXPECT_TRUE(cycle.ClipsReady());
 }
 
-TEST_F(RecordingCycleTest, ARecorderThatAnswersTheStopKeepsTheLibraryClosedUntilItsNotice) {
+TEST_F(RecordingCycleTest, ARecorderThatAnswersTheStopButNeverReportsKeepsTheLibraryClosedForAMinute) {
     ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
+    MarkAfter(1000);
     GameCloses();
-    timers.Advance(1000 * 600);
+    timers.Advance(1000);
+    timers.Advance(kFinishedLimitMs - 1);
     EXPECT_FALSE(cycle.ClipsReady());
+    timers.Advance(1);
+    EXPECT_TRUE(cycle.ClipsReady());
+    EXPECT_FALSE(timers.IsRunning(TIMER_FINISHED_LIMIT));
+}
+
+TEST_F(RecordingCycleTest, ANoticeWithinTheMinuteLeavesTheCountdownToDecide) {
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
+    for (int i = 0; i < 5; ++i) MarkAfter(1000);
+    GameCloses();
+    timers.Advance(1000);
+    timers.Advance(kFinishedLimitMs - 1000);
+    cycle.OnRecorderFinished(kStampDigits, 0);
+    EXPECT_FALSE(timers.IsRunning(TIMER_FINISHED_LIMIT));
+    timers.Advance(14000 * 4);
+    EXPECT_FALSE(cycle.ClipsReady()) << "five clips take five ticks";
+    timers.Advance(14000);
+    EXPECT_TRUE(cycle.ClipsReady());
 }
 
 TEST_F(RecordingCycleTest, TheSaveFolderIsMadeAgainHalfASecondAfterStartUp) {
@@ -358,6 +377,57 @@ TEST_F(RecordingCycleTest, TheSaveFolderIsMadeAgainHalfASecondAfterStartUp) {
     timers.Advance(1);
     EXPECT_TRUE(files.Exists(SaveFolder()));
     EXPECT_FALSE(timers.IsRunning(TIMER_ENSURE_SAVE_FOLDER));
+}
+
+// The close during a game ends the recording as the game's end does and cuts at once.
+TEST_F(RecordingCycleTest, AClosingDuringAGameStopsTheRecordingAndCutsItsMarksAtOnce) {
+    files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
+    MarkAfter(30000);
+    MarkAfter(10000);
+    desktop.whileServing = [&] { cycle.OnRecorderFinished(kStampDigits, 0); };
+    launcher.launched.clear();
+    cycle.OnClosing();
+    EXPECT_EQ(desktop.SentNumbers().back(), WM_RECORDER_STOP);
+    EXPECT_EQ(desktop.ServeTimeouts(), std::vector<std::chrono::milliseconds>{RecordingCycle::kCloseFinishWait});
+    EXPECT_EQ(launcher.launched.size(), 4u) << "a clip and a picture per mark, without waiting for a timer";
+    EXPECT_FALSE(timers.IsRunning(TIMER_EXTRACT_CLIPS));
+    EXPECT_FALSE(cycle.InGameRecording());
+}
+
+TEST_F(RecordingCycleTest, AClosingCutsAFinishedRecordingWhoseCutWasStillToCome) {
+    files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
+    MarkAfter(30000);
+    GameCloses();
+    timers.Advance(1000);
+    cycle.OnRecorderFinished(kStampDigits, 0);
+    desktop.ClearSent();
+    launcher.launched.clear();
+    cycle.OnClosing();
+    EXPECT_TRUE(desktop.SentMessages().empty()) << "no game, no stop";
+    EXPECT_TRUE(desktop.ServeTimeouts().empty());
+    EXPECT_EQ(launcher.launched.size(), 2u);
+    timers.Advance(4000);
+    EXPECT_EQ(launcher.launched.size(), 2u) << "cut once";
+}
+
+TEST_F(RecordingCycleTest, AClosingWaitsNoLongerForARecorderThatNeverReports) {
+    files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
+    ASSERT_NO_FATAL_FAILURE(StartRecordingInGame());
+    MarkAfter(30000);
+    launcher.launched.clear();
+    cycle.OnClosing();
+    EXPECT_EQ(desktop.ServeTimeouts().size(), 1u);
+    EXPECT_TRUE(launcher.launched.empty());
+}
+
+TEST_F(RecordingCycleTest, AClosingWithoutAGameOrARecordingSendsAndCutsNothing) {
+    desktop.ClearSent();
+    cycle.OnClosing();
+    EXPECT_TRUE(desktop.SentMessages().empty());
+    EXPECT_TRUE(desktop.ServeTimeouts().empty());
+    EXPECT_TRUE(launcher.launched.empty());
 }
 
 }  // namespace

@@ -70,6 +70,12 @@ std::optional<std::int64_t> FakeDesktop::SendMessageTimeout(ports::WindowId wind
     return SendMessage(window, message, wParam, lParam);
 }
 
+bool FakeDesktop::ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    m_serveTimeouts.push_back(timeout);
+    if (!done() && whileServing) whileServing();
+    return done();
+}
+
 std::optional<ports::WindowId> FakeDesktop::Find(const std::u16string& className, const std::u16string& title,
                                                  bool ownOnly) const {
     for (const auto& [id, window] : m_windows) {

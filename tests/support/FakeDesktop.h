@@ -50,6 +50,11 @@ public:
     std::optional<std::int64_t> SendMessageTimeout(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
                                                    std::uint64_t lParam, std::chrono::milliseconds timeout) override;
     const std::vector<std::chrono::milliseconds>& TimeoutsGiven() const { return m_timeouts; }
+    // Runs `whileServing` once (the place to deliver what a peer sends meanwhile) unless `done`
+    // already holds; the time-out given is kept for the test to check.
+    bool ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
+    std::function<void()> whileServing;
+    const std::vector<std::chrono::milliseconds>& ServeTimeouts() const { return m_serveTimeouts; }
     int WaitDescriptor() const override { return -1; }
     void DispatchPending() override {}
 
@@ -68,4 +73,5 @@ private:
     ports::WindowId m_next = 1;
     std::vector<Sent> m_sent;
     std::vector<std::chrono::milliseconds> m_timeouts;
+    std::vector<std::chrono::milliseconds> m_serveTimeouts;
 };
