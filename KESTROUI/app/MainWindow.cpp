@@ -50,6 +50,7 @@ bool MainWindow::OnInitDialog() {
     m_view.LoadButtonBitmaps();  // 7
     m_view.CreateToolTips();  // 8
     m_recorder.StartRecorder();  // 9
+    m_timers.SetTimer(TIMER_RECORDER_WATCH, 1000);
     ShowHotkeyHint();  // 10
     const auto saveFolder = settings::PrepareSaveFolder(m_parts.system, m_parts.files, m_parts.messageBox);  // 11
     m_autoDeleteEnabled = settings::Read(settings::kAutoDeleteOn);  // 12
@@ -80,6 +81,10 @@ void MainWindow::OnTimer(int id) {
     // A tick already queued when the window ended must not open the guide or start anything
     // over a window that is going.
     if (m_ended) return;
+    if (id == TIMER_RECORDER_WATCH) {
+        m_recorder.ReviveIfEnded(m_parts.clock.NowSeconds());
+        return;
+    }
     if (id != TIMER_SHOW_GUIDE) {
         m_cycle.OnTimer(id);
         return;

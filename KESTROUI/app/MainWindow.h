@@ -23,6 +23,8 @@
 namespace app {
 
 inline constexpr int TIMER_SHOW_GUIDE = 4;
+// Looks every second whether the recorder died, to start it again.
+inline constexpr int TIMER_RECORDER_WATCH = 11;
 // The system close, from the window manager or from a peer on the desktop.
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 // The main window's class on the desktop, the dialog class of the replaced platform.

@@ -20,6 +20,13 @@ void RecorderControl::StopRecorder() {
     m_recorder->Terminate();
 }
 
+void RecorderControl::ReviveIfEnded(std::int64_t nowSeconds) {
+    if (!m_recorder || !m_recorder->HasEnded()) return;
+    if (m_lastRevival && nowSeconds - *m_lastRevival < kReviveIntervalSeconds) return;
+    m_lastRevival = nowSeconds;
+    m_recorder = m_launcher.StartHidden("./KestroSr");
+}
+
 bool RecorderControl::SendToRecorder(std::uint32_t message) {
     const auto window = m_desktop.FindWindow(kRecorderWindowClass, u"");
     if (!window) return false;

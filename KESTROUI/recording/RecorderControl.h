@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/ports/Desktop.h"
 #include "platform/ports/MessageBox.h"
@@ -20,6 +21,12 @@ public:
     void StartRecorder();
     // Ends exactly the process StartRecorder started, at once; nothing is reported.
     void StopRecorder();
+    // Starts the recorder again when the one this run started has ended by itself (it died), so
+    // that its window is there for the next game: at once the first time, then at most once in
+    // kReviveInterval, so a recorder that dies at start never spins. A start that fails leaves
+    // no recorder, silently. nowSeconds: the clock's time.
+    void ReviveIfEnded(std::int64_t nowSeconds);
+    static constexpr std::int64_t kReviveIntervalSeconds = 60;
     // Sends the message (wParam 0, lParam 0) to the recorder window found now, and waits for
     // its answer; without such a window the message is dropped. True when a recorder answered.
     bool SendToRecorder(std::uint32_t message);
@@ -38,6 +45,7 @@ private:
     ports::Desktop& m_desktop;
     ports::MessageBox& m_messageBox;
     std::unique_ptr<ports::ChildProcess> m_recorder;
+    std::optional<std::int64_t> m_lastRevival;
 };
 
 }  // namespace recording

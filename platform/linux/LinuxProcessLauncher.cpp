@@ -33,13 +33,13 @@ public:
     LinuxChildProcess(pid_t pid, int pidfd) : m_pid(pid), m_pidfd(pidfd) {}
     ~LinuxChildProcess() override {
         if (m_pidfd < 0) return;
-        if (HasEnded()) Reap();  // no zombie for a child that ended by itself
+        if (!m_reaped && HasExited()) Reap();  // no zombie for a child that ended by itself
         ::close(m_pidfd);
     }
     std::uint32_t Id() const override { return static_cast<std::uint32_t>(m_pid); }
     bool Terminate() override {
         if (m_reaped) return false;
-        if (HasEnded()) {
+        if (HasExited()) {
             Reap();
             return false;
         }
@@ -49,8 +49,15 @@ public:
         return true;
     }
 
+    bool HasEnded() override {
+        if (m_reaped) return true;
+        if (!HasExited()) return false;
+        Reap();
+        return true;
+    }
+
 private:
-    bool HasEnded() const {
+    bool HasExited() const {
         pollfd wait{m_pidfd, POLLIN, 0};
         return ::poll(&wait, 1, 0) > 0;
     }

@@ -17,6 +17,9 @@ public:
     // Ends the process at once and reaps it. False when it had already ended (or been
     // terminated before): nothing else is touched then.
     virtual bool Terminate() = 0;
+    // Whether the process has ended (by itself or terminated); an ended one is reaped, so it
+    // never stays a zombie.
+    virtual bool HasEnded() = 0;
 };
 
 class ProcessLauncher {

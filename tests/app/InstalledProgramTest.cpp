@@ -245,6 +245,32 @@ TEST_F(InstalledProgram, StartedFromAnotherFolderNothingOfThatFolderRuns) {
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(profile)), {}), "[Publish]\nSavePath=planted\n");
 }
 
+TEST_F(InstalledProgram, ARecorderThatDiedIsStartedAgainAndLeavesNoZombie) {
+    const pid_t pid = Start();
+    ASSERT_TRUE(MainWindowIsUp());
+    ASSERT_TRUE(WaitForWindow(u"OBSWindowClass", u""));
+    const auto recorders = [&] {
+        std::vector<int> found;
+        for (const int process : ProcessesWorkingIn(installation.Root())) {
+            std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+            const std::string text((std::istreambuf_iterator<char>(stat)), {});
+            if (text.find("(KestroSr) ") != std::string::npos && text.find(") Z ") == std::string::npos)
+                found.push_back(process);
+        }
+        return found;
+    };
+    const auto first = recorders();
+    ASSERT_EQ(first.size(), 1u);
+    ::kill(first[0], SIGKILL);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto now = recorders();
+        return now.size() == 1 && now[0] != first[0];
+    }, 10s)) << "a new recorder runs";
+    EXPECT_TRUE(WaitForWindow(u"OBSWindowClass", u"")) << "and its window is there for the next game";
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(first[0]))) << "the dead one was reaped";
+    CloseAndExpectAllGone(pid);
+}
+
 TEST_F(InstalledProgram, AutomaticLoginAsksOnceBeforeTheWindowAndTheCloseLogsOut) {
     StartService();
     {

@@ -110,6 +110,7 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInTheirOrder) {
         "view: bitmaps",
         "view: tooltips",
         "start ./KestroSr",
+        "timer 11 1000",  // the recorder watch
         "view: status 按1键开始录制，自动录制28秒",
         "list kestroTemp *.*",
         "post pcAutoLogin",

@@ -118,4 +118,24 @@ TEST_F(RecorderControlTest, ARecorderThatEndedByItselfIsNotReportedOnClose) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST_F(RecorderControlTest, ARecorderThatDiedIsStartedAgainAtMostOnceAMinute) {
+    control.StartRecorder();
+    control.ReviveIfEnded(1000);
+    EXPECT_EQ(launcher.started.size(), 1u) << "alive: nothing to do";
+    launcher.childAlive = false;
+    control.ReviveIfEnded(1001);
+    ASSERT_EQ(launcher.started.size(), 2u) << "at once the first time";
+    EXPECT_EQ(launcher.started.back(), "./KestroSr");
+    control.ReviveIfEnded(1060);
+    EXPECT_EQ(launcher.started.size(), 2u) << "dying again within the minute waits";
+    control.ReviveIfEnded(1061);
+    EXPECT_EQ(launcher.started.size(), 3u);
+    EXPECT_EQ(control.RecorderPid(), launcher.nextId - 1) << "the close ends the newest one";
+    launcher.startSucceeds = false;
+    control.ReviveIfEnded(1200);
+    control.ReviveIfEnded(1300);
+    EXPECT_EQ(launcher.started.size(), 4u) << "a failed start leaves no recorder to revive";
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@ class RecordedChild : public ports::ChildProcess {
 public:
     RecordedChild(RecordingLauncher& launcher, std::uint32_t id) : m_launcher(launcher), m_id(id) {}
     std::uint32_t Id() const override { return m_id; }
+    bool HasEnded() override { return m_ended || !m_launcher.childAlive; }
     bool Terminate() override {
         if (m_ended || !m_launcher.childAlive) return false;
         m_ended = true;
