@@ -9,7 +9,17 @@ RecorderControl::RecorderControl(ports::ProcessLauncher& launcher, ports::Deskto
                                  ports::MessageBox& messageBox)
     : m_launcher(launcher), m_desktop(desktop), m_messageBox(messageBox) {}
 
+void RecorderControl::EndLeftoverRecorder() {
+    const auto window = m_desktop.FindWindow(kRecorderWindowClass, u"");
+    const auto owner = window ? m_desktop.WindowProcess(*window) : std::nullopt;
+    if (!owner) return;
+    m_desktop.SendMessageTimeout(*window, WM_RECORDER_SHUTDOWN, 0, 0, kShutdownAnswerTime);
+    const auto gone = [&] { return m_desktop.WindowProcess(*window) != owner; };
+    if (!m_desktop.ServeOwnWindowsUntil(gone, kShutdownAnswerTime)) m_launcher.EndLeftover(*owner);
+}
+
 void RecorderControl::StartRecorder() {
+    EndLeftoverRecorder();
     m_recorder = m_launcher.StartHidden("./KestroSr");
     if (!m_recorder) m_messageBox.Show(u"启动服务程序失败");
 }

@@ -17,7 +17,9 @@ public:
     RecorderControl(ports::ProcessLauncher& launcher, ports::Desktop& desktop, ports::MessageBox& messageBox);
 
     // Starts "./KestroSr" hidden without arguments; when that fails, the box
-    // "启动服务程序失败" and no recorder for the rest of the run.
+    // "启动服务程序失败" and no recorder for the rest of the run. A recorder an earlier run of
+    // this installation left running (Enter ends the program and leaves it) is ended first, as
+    // the close would end it, so that one press never makes two clips.
     void StartRecorder();
     // Ends exactly the process StartRecorder started, at once; nothing is reported.
     void StopRecorder();
@@ -41,6 +43,8 @@ public:
     std::uint32_t RecorderPid() const { return m_recorder ? m_recorder->Id() : 0; }
 
 private:
+    void EndLeftoverRecorder();
+
     ports::ProcessLauncher& m_launcher;
     ports::Desktop& m_desktop;
     ports::MessageBox& m_messageBox;

@@ -294,13 +294,29 @@ std::optional<std::int64_t> LinuxDesktop::Send(ports::WindowId window, std::uint
     return result;
 }
 
+std::optional<std::uint32_t> LinuxDesktop::WindowProcess(ports::WindowId window) {
+    if (m_windows.count(window)) return static_cast<std::uint32_t>(::getpid());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    const auto address = AddressOf(PathOf(window, ".sock"));
+    // The credentials a listening socket's owner had when it listened: the window's process.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool known = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+    ::close(fd);
+    if (!known) return std::nullopt;
+    return static_cast<std::uint32_t>(peer.pid);
+}
+
 bool LinuxDesktop::ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
+        // Awake now and then: the condition may hang on something other than our messages.
         pollfd wait{m_epoll, POLLIN, 0};
-        if (::poll(&wait, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1'000'000))) > 0) DispatchPending();
+        if (::poll(&wait, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 50))) > 0) DispatchPending();
     }
     return true;
 }

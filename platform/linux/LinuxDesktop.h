@@ -38,6 +38,7 @@ public:
                                                    std::uint64_t lParam, std::chrono::milliseconds timeout) override;
     int WaitDescriptor() const override { return m_epoll; }
     void DispatchPending() override;
+    std::optional<std::uint32_t> WindowProcess(ports::WindowId window) override;
     bool ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
 
 private:

@@ -243,6 +243,27 @@ bool LinuxProcessLauncher::IsInUse(const std::filesystem::path& file) const {
     return m_pool && IsFileInUse(m_pool->folder, file);
 }
 
+namespace {
+
+// Whether the process works in this process's current folder (the same device and inode).
+bool WorksHere(std::uint32_t pid) {
+    struct stat theirs {}, ours {};
+    return ::stat(("/proc/" + std::to_string(pid) + "/cwd").c_str(), &theirs) == 0 && ::stat(".", &ours) == 0 &&
+           theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino;
+}
+
+}  // namespace
+
+bool LinuxProcessLauncher::EndLeftover(std::uint32_t pid) {
+    if (pid == 0 || static_cast<pid_t>(pid) == ::getpid()) return false;
+    // Held from before the check, so the signal reaches the process that was checked.
+    const int pidfd = PidfdOpen(static_cast<pid_t>(pid));
+    if (pidfd < 0) return false;
+    const bool ended = WorksHere(pid) && PidfdSignal(pidfd, SIGKILL);
+    ::close(pidfd);
+    return ended;
+}
+
 bool IsWebAddress(std::string_view target) {
     auto startsWith = [&](std::string_view scheme) {
         if (target.size() <= scheme.size()) return false;

@@ -35,6 +35,7 @@ public:
     bool LaunchBatch(const std::vector<std::vector<std::string>>& argvs) override;
     bool IsBeingMade(const std::filesystem::path& output) const override;
     bool IsInUse(const std::filesystem::path& file) const override;
+    bool EndLeftover(std::uint32_t pid) override;
     bool ShellOpen(const std::string& target) override;
 
     // Hands every batch of the pool whose runner died to a runner of its own, which finishes it.

@@ -34,6 +34,8 @@ public:
     virtual std::optional<std::int64_t> SendMessageTimeout(WindowId window, std::uint32_t message,
                                                            std::uint64_t wParam, std::uint64_t lParam,
                                                            std::chrono::milliseconds timeout) = 0;
+    // The number of the process that owns the window; nothing when it is gone.
+    virtual std::optional<std::uint32_t> WindowProcess(WindowId window) = 0;
     // Serves only messages to our own windows, never timers or input, until `done` holds or the
     // time-out has passed: for waiting on a peer's notice where no event loop may run. True
     // when `done` held.

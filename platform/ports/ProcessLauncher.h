@@ -44,6 +44,10 @@ public:
     // True while a job that has not ended reads (the argument after a "-i") or writes this file:
     // it must not be deleted.
     virtual bool IsInUse(const std::filesystem::path& file) const = 0;
+    // Ends, at once, the process with this number when it is a program of this installation (it
+    // runs with this program's current folder as its own), one an earlier run left behind; true
+    // when it was ended. Never reaches a process that merely got the number later.
+    virtual bool EndLeftover(std::uint32_t pid) = 0;
     // The shell's "open": an existing file or folder, or an http/https address, nothing else.
     // False when the target is refused or the opener cannot be started.
     virtual bool ShellOpen(const std::string& target) = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "tests/support/FakeDesktop.h"
 #include "KESTROUI/recording/RecorderControl.h"
 #include "KESTROUI/recording/RecorderMessages.h"
@@ -136,6 +138,46 @@ TEST_F(RecorderControlTest, ARecorderThatDiedIsStartedAgainAtMostOnceAMinute) {
     control.ReviveIfEnded(1300);
     EXPECT_EQ(launcher.started.size(), 4u) << "a failed start leaves no recorder to revive";
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// Enter ends the program and leaves its recorder running; the next start ends that one first,
+// or both would watch the hotkey and every press would make two clips.
+TEST_F(RecorderControlTest, AStartEndsTheRecorderAnEarlierRunLeftBeforeItStartsItsOwn) {
+    const struct {
+        const char* name;
+        bool ofThisInstallation;
+        bool quitsOnShutdown;
+        std::vector<std::uint32_t> ended;
+    } cases[] = {
+        {"one that quits when told", true, true, {}},
+        {"one that hangs", true, false, {777}},
+        {"another installation's that hangs: told, never killed", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop desk;
+        RecordingLauncher jobs;
+        ScriptedMessageBox shown;
+        ports::WindowId leftover = 0;
+        leftover = desk.AddForeignWindow(u"OBSWindowClass", u"", [&](const FakeDesktop::Sent& sent) {
+            if (sent.message == WM_RECORDER_SHUTDOWN && c.quitsOnShutdown) desk.RemoveWindow(leftover);
+            return std::optional<std::int64_t>(0);
+        });
+        desk.processes[leftover] = 777;
+        if (c.ofThisInstallation) jobs.ofThisInstallation.insert(777);
+        RecorderControl recorder(jobs, desk, shown);
+        recorder.StartRecorder();
+        EXPECT_EQ(desk.SentNumbers(), std::vector<std::uint32_t>{WM_RECORDER_SHUTDOWN});
+        EXPECT_EQ(desk.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{RecorderControl::kShutdownAnswerTime});
+        EXPECT_EQ(jobs.endedLeftovers, c.ended);
+        EXPECT_EQ(jobs.started, std::vector<std::filesystem::path>{"./KestroSr"}) << "then its own";
+    }
+}
+
+TEST_F(RecorderControlTest, WithoutALeftoverRecorderTheStartTellsNobody) {
+    control.StartRecorder();
+    EXPECT_TRUE(desktop.SentMessages().empty());
+    EXPECT_TRUE(desktop.ServeTimeouts().empty());
 }
 
 }  // namespace

@@ -70,6 +70,15 @@ std::optional<std::int64_t> FakeDesktop::SendMessageTimeout(ports::WindowId wind
     return SendMessage(window, message, wParam, lParam);
 }
 
+std::optional<std::uint32_t> FakeDesktop::WindowProcess(ports::WindowId window) {
+    const auto it = m_windows.find(window);
+    if (it == m_windows.end()) return std::nullopt;
+    if (it->second.isOwn) return 1;
+    const auto owner = processes.find(window);
+    if (owner == processes.end()) return std::nullopt;
+    return owner->second;
+}
+
 bool FakeDesktop::ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     m_serveTimeouts.push_back(timeout);
     if (!done() && whileServing) whileServing();

@@ -55,6 +55,9 @@ public:
     bool ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
     std::function<void()> whileServing;
     const std::vector<std::chrono::milliseconds>& ServeTimeouts() const { return m_serveTimeouts; }
+    // The owner of a foreign window, as the test sets it in `processes`; this process's own.
+    std::optional<std::uint32_t> WindowProcess(ports::WindowId window) override;
+    std::map<ports::WindowId, std::uint32_t> processes;
     int WaitDescriptor() const override { return -1; }
     void DispatchPending() override {}
 

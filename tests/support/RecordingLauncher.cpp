@@ -38,6 +38,12 @@ bool RecordingLauncher::IsBeingMade(const std::filesystem::path& output) const {
 
 bool RecordingLauncher::IsInUse(const std::filesystem::path& file) const { return inUse.count(file) > 0; }
 
+bool RecordingLauncher::EndLeftover(std::uint32_t pid) {
+    if (!ofThisInstallation.count(pid)) return false;
+    endedLeftovers.push_back(pid);
+    return true;
+}
+
 bool RecordingLauncher::ShellOpen(const std::string& target) {
     opened.push_back(target);
     return openSucceeds;

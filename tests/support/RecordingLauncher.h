@@ -35,4 +35,8 @@ public:
     bool IsBeingMade(const std::filesystem::path& output) const override;
     bool IsInUse(const std::filesystem::path& file) const override;
     bool ShellOpen(const std::string& target) override;
+    // Ends (records) the numbers in `ofThisInstallation` only.
+    bool EndLeftover(std::uint32_t pid) override;
+    std::set<std::uint32_t> ofThisInstallation;
+    std::vector<std::uint32_t> endedLeftovers;
 };
