@@ -149,8 +149,13 @@ void CUpdateWebDlg::ShowClips(const std::vector<std::u16string>& names) {
 }
 
 void CUpdateWebDlg::RemoveClip(const std::u16string& name) {
-    const int index = m_clips->FindStringExact(-1, ToQString(name));
-    if (index != qtui::LB_ERR) m_clips->DeleteString(index);
+    // The name exactly: the list's own search ignores case, and "A.mp4" is another clip.
+    const QString text = ToQString(name);
+    for (int index = 0; index < m_clips->GetCount(); ++index) {
+        if (m_clips->GetText(index) != text) continue;
+        m_clips->DeleteString(index);
+        return;
+    }
 }
 
 void CUpdateWebDlg::DrawPicture(const std::filesystem::path& picture) {

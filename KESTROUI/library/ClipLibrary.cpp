@@ -22,6 +22,10 @@ constexpr int kUploadFailed = 0;
 ClipLibrary::ClipLibrary(LibraryPorts ports, LibraryState& state, LibraryView& view)
     : m_ports(std::move(ports)), m_state(state), m_view(view), m_slideShow(m_ports.timers, state.frameCounter) {}
 
+ClipLibrary::~ClipLibrary() {
+    for (const auto& clip : m_toDelete) DeleteFilesOf(clip);
+}
+
 void ClipLibrary::Open() {
     m_animatedPreviewSwitch = settings::Read(settings::kMakeGif);
     const std::filesystem::path folder = recording::SaveFolder(m_ports.system);
@@ -57,6 +61,8 @@ void ClipLibrary::FillList() {
 
 void ClipLibrary::Select(int index, const std::u16string& name) {
     if (index < 0) return;
+    for (const auto& pending : m_toDelete)
+        if (pending.name == name) return;
     m_clip = ClipFilesOf(m_clipFolder, name);
     if (!m_clip) return;
     m_selected = index;
@@ -94,13 +100,17 @@ void ClipLibrary::RemoveDeletedClips() {
     m_ports.timers.KillTimer(TIMER_DELETE);
     for (const auto& clip : m_toDelete) {
         m_view.RemoveClip(clip.name);
-        if (m_ports.files.Exists(clip.video)) m_ports.files.RemoveFile(clip.video);
-        if (m_ports.files.Exists(clip.thumbnail)) m_ports.files.RemoveFile(clip.thumbnail);
-        if (IsPlainFolder(m_ports.files, clip.frameFolder))
-            recording::DeleteFolderTree(clip.frameFolder, m_ports.files, m_ports.messageBox);
+        DeleteFilesOf(clip);
     }
     m_toDelete.clear();
     m_view.DrawPlaceholder();
+}
+
+void ClipLibrary::DeleteFilesOf(const ClipFiles& clip) {
+    if (m_ports.files.Exists(clip.video)) m_ports.files.RemoveFile(clip.video);
+    if (m_ports.files.Exists(clip.thumbnail)) m_ports.files.RemoveFile(clip.thumbnail);
+    if (IsPlainFolder(m_ports.files, clip.frameFolder))
+        recording::DeleteFolderTree(clip.frameFolder, m_ports.files, m_ports.messageBox);
 }
 
 void ClipLibrary::UploadCommand() {

@@ -77,13 +77,19 @@ struct LibraryPorts {
 class ClipLibrary {
 public:
     ClipLibrary(LibraryPorts ports, LibraryState& state, LibraryView& view);
+    // Whatever ends the dialog (close, back, Escape, the main window's close), a deletion
+    // still waiting for its second is carried out: its files go, the view is not touched.
+    ~ClipLibrary();
+    ClipLibrary(const ClipLibrary&) = delete;
+    ClipLibrary& operator=(const ClipLibrary&) = delete;
 
     // Initialisation: reads the animated-preview switch, starts the missing thumbnails and
     // fills the list 300 ms later.
     void Open();
     void OnTimer(int id);
 
-    // The user clicked item index, whose text is name (also an item already selected).
+    // The user clicked item index, whose text is name (also an item already selected). A clip
+    // waiting to be deleted cannot be selected, so it can never be uploaded.
     void Select(int index, const std::u16string& name);
     void Refresh();
     void Delete();
@@ -98,6 +104,7 @@ private:
     void FillList();
     void StartAnimatedPreview();
     void RemoveDeletedClips();
+    void DeleteFilesOf(const ClipFiles& clip);
     void WaitForPut(int timer, bool thumbnailNext);
     void UploadOutcome();
     void EndUpload();

@@ -110,6 +110,26 @@ TEST_F(LibraryDialogTest, EveryClickSelectsAndStartsTheSlideShowAgain) {
     EXPECT_TRUE(m_dialogTimers.IsRunning(library::TIMER_SLIDE_SHOW));
 }
 
+TEST_F(LibraryDialogTest, ADeletedClipLeavesTheListByItsExactNameAndBackStillDeletesIt) {
+    const auto lower = AddClip(u"a.mp4");
+    const auto upper = AddClip(u"A.mp4");
+    OpenDialog();
+    const int index = ListedNames().indexOf(QStringLiteral("a.mp4"));
+    ASSERT_GE(index, 0);
+    Click(index);
+    m_dialog->SendCommand(D::IDC_DELETE);
+    m_dialogTimers.Advance(1000);
+    EXPECT_EQ(ListedNames(), QStringList{"A.mp4"});
+    EXPECT_TRUE(fs::exists(upper.video));
+
+    Click(0);
+    m_dialog->SendCommand(D::IDC_DELETE);
+    m_dialog->SendCommand(D::IDC_BACK);  // within the second
+    m_dialog.reset();
+    EXPECT_FALSE(fs::exists(upper.video)) << "the deletion is carried out, not dropped";
+    EXPECT_FALSE(fs::exists(lower.video));
+}
+
 TEST_F(LibraryDialogTest, CloseAndEscStopTheUploadBackLeavesItEnterDoesNothing) {
     OpenDialog();
     m_dialog->SendCommand(qtui::IDOK);

@@ -160,6 +160,34 @@ TEST_F(ClipLibraryTest, DeleteWaitsASecondThenRemovesClipPictureAndFramesButNotT
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
+TEST_F(ClipLibraryTest, ADeletionWaitingItsSecondIsCarriedOutWhateverEndsTheDialog) {
+    const auto clip = AddClip(u"gone.mp4");
+    const auto other = AddClip(u"Gone.MP4");
+    Open();
+    SelectClip(u"gone.mp4");
+    m_library->Delete();
+    m_timers.Advance(500);
+    m_library.reset();  // back, close, Escape or the main window's close: the dialog ends
+    EXPECT_FALSE(fs::exists(clip.video));
+    EXPECT_FALSE(fs::exists(clip.thumbnail));
+    EXPECT_FALSE(fs::exists(clip.frameFolder));
+    EXPECT_TRUE(fs::exists(other.video)) << "only that clip, by its exact name";
+}
+
+TEST_F(ClipLibraryTest, AClipWaitingToBeDeletedCanNeitherBeSelectedNorUploaded) {
+    const auto clip = AddClip(u"gone.mp4");
+    m_login.SetLoggedIn(true);
+    Open();
+    SelectClip(u"gone.mp4");
+    m_library->Delete();
+    SelectClip(u"gone.mp4");
+    EXPECT_EQ(m_library->SelectedIndex(), -1);
+    m_library->UploadCommand();
+    EXPECT_FALSE(m_timers.IsRunning(TIMER_UPLOAD_OUTCOME)) << "no upload starts";
+    m_timers.Advance(1000);
+    EXPECT_FALSE(fs::exists(clip.video));
+}
+
 TEST_F(ClipLibraryTest, DeleteNeverReachesBeyondTheClipsOwnFolder) {
     // A frame folder that is a link to elsewhere is left alone, and so is what it points at.
     const auto clip = AddClip(u"linked.mp4");
