@@ -7,7 +7,7 @@
 #include "KESTROUI/ui/CConnectPC.h"
 #include "KESTROUI/ui/CDirectDlg.h"
 #include "KESTROUI/ui/CProgressDlg.h"
-#include "platform/linux/CurlObjectStore.h"
+#include "UploadWorld.h"
 #include "platform/linux/UserFolders.h"
 
 namespace {
@@ -34,9 +34,7 @@ CompositionRoot::CompositionRoot()
       m_exchange(m_configuration),
       m_service(NewServiceClient()),
       m_loginState(m_storedForms),
-      m_uploads(std::make_shared<const library::UploadServices>(library::UploadServices{
-          m_configuration, m_codePages, m_storedForms, m_exchange, m_files, m_reader, m_messageBox,
-          platform_linux::CurlObjectStoreFactory(m_configuration)})) {
+      m_uploads(app::MakeUploadServices(m_configuration.File())) {
     // Before the start-up deletes anything: clips a crashed runner left unmade are made first.
     m_launcher.TakeOverUnfinished();
     m_previews.TakeOverUnfinished();

@@ -12,7 +12,6 @@
 #include "platform/linux/CurlHttpExchange.h"
 #include "platform/linux/IconvCodePages.h"
 #include "platform/linux/LinuxDesktop.h"
-#include "platform/linux/LinuxFileReader.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxLocalTime.h"
 #include "platform/linux/LinuxProcessLauncher.h"
@@ -54,7 +53,6 @@ private:
     platform_linux::LinuxProcessLauncher m_launcher;
     platform_linux::LinuxProcessLauncher m_previews;
     platform_linux::LinuxProcessLauncher m_shell;
-    platform_linux::LinuxFileReader m_reader;
     qtui::QtMessageBox m_messageBox;
     qtui::QtSound m_sound;
     platform_linux::SystemClock m_clock;
@@ -65,6 +63,8 @@ private:
     platform_linux::CurlHttpExchange m_exchange;
     ServiceClient m_service;
     LoginState m_loginState;
+    // A block of the workers' own, alive while any worker holds a share: a registration that
+    // ends after the program never calls through a destroyed object.
     std::shared_ptr<const library::UploadServices> m_uploads;
     // What outlives each opening of the clip library.
     library::LibraryState m_libraryState;

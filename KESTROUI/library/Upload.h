@@ -22,9 +22,10 @@ namespace library {
 // The largest file a worker stores; one of exactly this size is stored.
 inline constexpr std::uintmax_t kMaxUploadBytes = 20'480'000;
 
-// What the upload workers talk through, shared by every worker of every upload. The
-// composition root keeps everything referred to here alive as long as any copy of the pointer
-// lives, so a worker that outlives its dialog, or the main window, never loses what it uses.
+// What the upload workers talk through, shared by every worker of every upload. Everything
+// referred to here lives as long as any copy of the pointer (the composition root makes it one
+// owned block), so a worker that outlives its dialog, or the main window, never loses what it
+// uses.
 struct UploadServices {
     const Configuration& configuration;
     const ports::CodePages& codePages;

@@ -44,7 +44,11 @@ ports::MessageBoxAnswer AnswerOf(int clicked, ports::MessageBoxButtons buttons) 
 
 QtMessageBox::QtMessageBox() : m_guiContext(std::make_unique<QObject>()) {}
 
-QtMessageBox::~QtMessageBox() = default;
+QtMessageBox::~QtMessageBox() {
+    // The last share of a worker's services may go on that worker: the GUI thread's object is
+    // then left to the GUI thread to delete.
+    if (QThread::currentThread() != m_guiContext->thread()) m_guiContext.release()->deleteLater();
+}
 
 ports::MessageBoxAnswer QtMessageBox::Show(const std::u16string& text, ports::MessageBoxButtons buttons,
                                            const std::u16string& caption) {

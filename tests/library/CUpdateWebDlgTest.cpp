@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "KESTROUI/app/UploadWorld.h"
 #include "KESTROUI/library/CUpdateWebDlg.h"
 #include "KESTROUI/library/PreviewCommands.h"
 #include "KESTROUI/ui/CTranspStatic.h"
-#include "KESTROUI/library/UploadWorld.h"
 #include "UploadFixture.h"
 #include "platform/qt/LinkCtrl.h"
 #include "platform/qt/ListBox.h"
@@ -177,7 +177,7 @@ TEST_F(LibraryDialogTest, Screenshots) {
 TEST_F(LibraryDialogUploadTest, APlayerUploadsAClipWithTheProgramsOwnWorkerServices) {
     const auto clip = AddClip(u"2130-01-game.mp4");
     // The services of the composition root; the dialog and the workers hold the only shares.
-    OpenDialog(library::MakeUploadServices(m_installation.ConfigurationFile()));
+    OpenDialog(app::MakeUploadServices(m_installation.ConfigurationFile()));
     Click(0);
     m_dialog->SendCommand(D::IDC_UPLOAD);
     EXPECT_FALSE(Clips().isEnabled());
@@ -196,3 +196,18 @@ TEST_F(LibraryDialogUploadTest, APlayerUploadsAClipWithTheProgramsOwnWorkerServi
     EXPECT_EQ(Clips().GetCount(), 0);
     Shoot("library-uploaded");
 }
+
+// The program ends (its share of the workers' services goes) while a registration waits on a
+// slow service: the worker still has every object it uses, and finishes.
+TEST_F(LibraryDialogUploadTest, ARegistrationThatOutlivesTheProgramFinishesWithEverythingItUses) {
+    const auto clip = AddClip(u"2130-01-late.mp4");
+    m_service->Control("[addPcVomi]\nDelayMs=1500\n");
+    auto upload = std::make_shared<library::Upload>(clip, VideoAddressOf(clip), ThumbnailAddressOf(clip),
+                                                    std::make_shared<RecordedProgress>());
+    library::StartRegistrationWorker(upload, app::MakeUploadServices(m_installation.ConfigurationFile()));
+    ASSERT_TRUE(RunUntil([&] { return upload->registered || upload->uploadFailed; }));
+    EXPECT_TRUE(upload->registered);
+    EXPECT_EQ(Registered(), (std::vector<std::string>{AddressesOf(clip)}));
+    EXPECT_TRUE(LocalFilesGone(clip));
+}
+

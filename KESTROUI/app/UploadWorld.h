@@ -13,7 +13,7 @@
 #include "platform/profile/Configuration.h"
 #include "platform/qt/QtMessageBox.h"
 
-namespace library {
+namespace app {
 
 // For the composition root: the upload workers' own platform objects in one block that lives
 // as long as any worker holds a share, so a worker still running when the program ends is
@@ -30,14 +30,15 @@ struct UploadWorld {
     platform_linux::LinuxFileSystem files;
     platform_linux::LinuxFileReader reader;
     qtui::QtMessageBox messageBox;
-    UploadServices services{configuration, codePages, storedForms, exchange, files, reader, messageBox,
-                            platform_linux::CurlObjectStoreFactory(configuration)};
+    library::UploadServices services{configuration, codePages, storedForms, exchange, files, reader, messageBox,
+                                     platform_linux::CurlObjectStoreFactory(configuration)};
 };
 
 // The services for every dialog the root opens; they share ownership of the whole block.
-inline std::shared_ptr<const UploadServices> MakeUploadServices(const std::filesystem::path& configurationFile) {
+inline std::shared_ptr<const library::UploadServices> MakeUploadServices(
+    const std::filesystem::path& configurationFile) {
     auto world = std::make_shared<UploadWorld>(configurationFile);
-    return std::shared_ptr<const UploadServices>(world, &world->services);
+    return std::shared_ptr<const library::UploadServices>(world, &world->services);
 }
 
-}  // namespace library
+}  // namespace app
