@@ -32,6 +32,9 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::OnInitDialog() {
+    // Before the window is on the desktop: a close or any message meanwhile would find a
+    // start-up half done.
+    m_recorder.EndLeftoverRecorder();
     m_view.InitialiseBase();  // 1
     // The window exists on the desktop from here on, under the template's empty title.
     m_window = m_parts.desktop.RegisterWindow(kMainWindowClass, u"",

@@ -19,7 +19,6 @@ void RecorderControl::EndLeftoverRecorder() {
 }
 
 void RecorderControl::StartRecorder() {
-    EndLeftoverRecorder();
     m_recorder = m_launcher.StartHidden("./KestroSr");
     if (!m_recorder) m_messageBox.Show(u"启动服务程序失败");
 }

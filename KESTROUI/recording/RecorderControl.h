@@ -16,10 +16,14 @@ class RecorderControl {
 public:
     RecorderControl(ports::ProcessLauncher& launcher, ports::Desktop& desktop, ports::MessageBox& messageBox);
 
+    // Ends a recorder an earlier run left running (Enter ends the program and leaves it), as
+    // the close would end it, so that one press never makes two clips: its window gets
+    // WM_RECORDER_SHUTDOWN, and one of this installation that still owns it kShutdownAnswerTime
+    // later is killed. Run before the main window is on the desktop, so nothing reaches it
+    // while this waits.
+    void EndLeftoverRecorder();
     // Starts "./KestroSr" hidden without arguments; when that fails, the box
-    // "启动服务程序失败" and no recorder for the rest of the run. A recorder an earlier run of
-    // this installation left running (Enter ends the program and leaves it) is ended first, as
-    // the close would end it, so that one press never makes two clips.
+    // "启动服务程序失败" and no recorder for the rest of the run.
     void StartRecorder();
     // Ends exactly the process StartRecorder started, at once; nothing is reported.
     void StopRecorder();
@@ -43,8 +47,6 @@ public:
     std::uint32_t RecorderPid() const { return m_recorder ? m_recorder->Id() : 0; }
 
 private:
-    void EndLeftoverRecorder();
-
     ports::ProcessLauncher& m_launcher;
     ports::Desktop& m_desktop;
     ports::MessageBox& m_messageBox;

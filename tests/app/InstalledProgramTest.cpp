@@ -114,7 +114,18 @@ public:
         ASSERT_TRUE(window);
         desktop->SendMessage(*window, app::WM_CLOSE, 0, 0);
         EXPECT_EQ(ExitOf(pid, 15s), 0);
-        EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 10s));
+        EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 10s))
+            << "still running: " << Names(ProcessesWorkingIn(installation.Root()));
+    }
+    static std::string Names(const std::vector<int>& processes) {
+        std::string names;
+        for (const int process : processes) {
+            std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            names += line.substr(0, 40) + "; ";
+        }
+        return names;
     }
 
     TempInstallation installation;

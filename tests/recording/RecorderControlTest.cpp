@@ -166,6 +166,7 @@ TEST_F(RecorderControlTest, AStartEndsTheRecorderAnEarlierRunLeftBeforeItStartsI
         desk.processes[leftover] = 777;
         if (c.ofThisInstallation) jobs.ofThisInstallation.insert(777);
         RecorderControl recorder(jobs, desk, shown);
+        recorder.EndLeftoverRecorder();
         recorder.StartRecorder();
         EXPECT_EQ(desk.SentNumbers(), std::vector<std::uint32_t>{WM_RECORDER_SHUTDOWN});
         EXPECT_EQ(desk.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{RecorderControl::kShutdownAnswerTime});
@@ -174,7 +175,8 @@ TEST_F(RecorderControlTest, AStartEndsTheRecorderAnEarlierRunLeftBeforeItStartsI
     }
 }
 
-TEST_F(RecorderControlTest, WithoutALeftoverRecorderTheStartTellsNobody) {
+TEST_F(RecorderControlTest, WithoutALeftoverRecorderNobodyIsTold) {
+    control.EndLeftoverRecorder();
     control.StartRecorder();
     EXPECT_TRUE(desktop.SentMessages().empty());
     EXPECT_TRUE(desktop.ServeTimeouts().empty());
