@@ -6,12 +6,17 @@
 // state and process are written into the batch file as it moves on; the file goes when every
 // job has ended. Jobs of the pool that write the same file run one after the other.
 //
+// The runner and every job run at the lowest processor and disk priority there is.
+//
 // A batch may be a dead runner's, taken over: its ended jobs stay ended, a job it had started
 // runs again once that process has ended (nobody saw how it ended), the rest as usual. At its
 // start a runner also takes over every other dead runner's batch of its pool.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -113,6 +118,15 @@ bool StartNext(BatchJob& job, const std::filesystem::path& pool, int bound, std:
     return started;
 }
 
+// Cuts run while the player's game (or its client) needs the machine: only on processor time
+// and disk time nobody else wants. Every job inherits both from the runner.
+void RunInTheBackground() {
+    constexpr int kWhoProcess = 1, kClassIdle = 3, kClassShift = 13;
+    const sched_param none{};
+    if (::sched_setscheduler(0, SCHED_IDLE, &none) != 0) ::setpriority(PRIO_PROCESS, 0, 19);
+    ::syscall(SYS_ioprio_set, kWhoProcess, 0, kClassIdle << kClassShift);
+}
+
 void Pause() {
     const timespec pause{0, 20'000'000};
     ::nanosleep(&pause, nullptr);
@@ -126,6 +140,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (argc != 4) return 2;
+    RunInTheBackground();
     const std::filesystem::path batchFile = argv[1];
     const std::filesystem::path pool = argv[2];
     const int bound = std::atoi(argv[3]);

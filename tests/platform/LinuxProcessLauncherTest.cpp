@@ -1,3 +1,4 @@
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -275,6 +276,24 @@ TEST(LinuxProcessLauncher, OnlyWholeOutputsAreKept) {
     ASSERT_TRUE(launcher.LaunchBatch(batch));
     ASSERT_TRUE(WaitFor([&] { return !BatchesPendingIn(install.RuntimeFolder() / "jobs"); }));
     for (const auto& c : cases) EXPECT_EQ(fs::exists(c.argv.back()), c.kept) << c.argv.back();
+}
+
+// A cut never takes the processor or the disk from the game: every job runs at the lowest
+// priority of both.
+TEST(LinuxProcessLauncher, JobsRunAtTheLowestProcessorAndDiskPriority) {
+    TempInstallation install;
+    WriteScript("report", "cat /proc/$$/stat > stat.tmp; ionice -p $$ > io.tmp; mv io.tmp io; mv stat.tmp stat");
+    LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 1});
+    ASSERT_TRUE(launcher.LaunchBatch({{"./report"}}));
+    ASSERT_TRUE(WaitFor([] { return fs::exists("stat") && fs::exists("io"); }));
+    const std::string stat = Read("stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::vector<std::string> after;  // from the state on: field 3 of the file is after[0]
+    for (std::string field; fields >> field;) after.push_back(field);
+    ASSERT_GT(after.size(), 38u);
+    const int nice = std::stoi(after[16]), policy = std::stoi(after[38]);
+    EXPECT_TRUE(policy == SCHED_IDLE || nice == 19) << "policy " << policy << ", nice " << nice;
+    EXPECT_EQ(Read("io"), "idle\n");
 }
 
 TEST(WholeJpegSize, ReadsTheFrameHeaderOfAWholePictureOnly) {
