@@ -174,9 +174,10 @@ UploadReport UploadOneClip(XHands& hands, const LibraryOptions& options, std::os
         report.askedToLogIn = true;
         log << "player: the program asks for a login\n";
         ClickAt(hands, *login, kLogin, kUserName);
-        if (!hands.Type(*login, options.user)) return fail("the keyboard cannot type the user name");
+        // Over whatever the field holds: a remembered name is shown there.
+        if (!hands.TypeOver(*login, options.user)) return fail("the keyboard cannot type the user name");
         ClickAt(hands, *login, kLogin, kPassword);
-        if (!hands.Type(*login, options.password)) return fail("the keyboard cannot type the password");
+        if (!hands.TypeOver(*login, options.password)) return fail("the keyboard cannot type the password");
         shoot(*login, "login.png");
         ClickAt(hands, *login, kLogin, kLoginButton);
         if (!WaitUntil([&] { return Gone(hands, *login); }, patience)) return fail("the login dialog stayed open");

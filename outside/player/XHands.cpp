@@ -121,6 +121,17 @@ bool XHands::Type(const WindowBox& window, const std::string& text) {
     return true;
 }
 
+bool XHands::TypeOver(const WindowBox& window, const std::string& text) {
+    Focus(window);
+    const KeyCode control = XKeysymToKeycode(m_display, XK_Control_L);
+    if (control == 0) return false;
+    XTestFakeKeyEvent(m_display, control, True, CurrentTime);
+    const bool selected = Key(XK_a);
+    XTestFakeKeyEvent(m_display, control, False, CurrentTime);
+    XSync(m_display, False);
+    return selected && Type(window, text);
+}
+
 bool XHands::Press(const WindowBox& window, unsigned long keysym) {
     Focus(window);
     return Key(keysym);

@@ -37,6 +37,8 @@ public:
     // Gives the window the keyboard focus, as a window manager does on a click, and types the
     // text (printable ASCII) key by key; false when the layout lacks a key.
     bool Type(const WindowBox& window, const std::string& text);
+    // The same over what the focused field holds: it is selected whole (Ctrl+A) first.
+    bool TypeOver(const WindowBox& window, const std::string& text);
     // The same for one key, named by its X keysym (Escape, Return and so on).
     bool Press(const WindowBox& window, unsigned long keysym);
     bool Screenshot(const WindowBox& window, const std::filesystem::path& png);
