@@ -30,7 +30,6 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 
 class Cache {
 public:
-    ~Cache() { Clear(); }
     std::shared_ptr<const ProfileValues> Find(const std::string& path, const struct stat& now) {
         const std::lock_guard lock(m_mutex);
         const auto it = m_files.find(path);
@@ -53,9 +52,11 @@ private:
     std::map<std::string, Parsed> m_files;
 };
 
+// Never destroyed: a worker that outlives main() may still read a profile while the process
+// exits; the system closes the held files then.
 Cache& TheCache() {
-    static Cache cache;
-    return cache;
+    static Cache* const cache = new Cache;
+    return *cache;
 }
 
 bool ReadAll(int fd, std::string& text) {
