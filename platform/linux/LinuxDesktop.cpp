@@ -55,11 +55,16 @@ sockaddr_un AddressOf(const std::string& procPath) {
     return address;
 }
 
-bool SameUser(int fd) {
+// The peer's process when it is of our own user; a listening socket's credentials are those of
+// the process that listened.
+std::optional<pid_t> SameUserPeer(int fd) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) return std::nullopt;
+    return peer.pid;
 }
+
+bool SameUser(int fd) { return SameUserPeer(fd).has_value(); }
 
 bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
@@ -299,14 +304,11 @@ std::optional<std::uint32_t> LinuxDesktop::WindowProcess(ports::WindowId window)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return std::nullopt;
     const auto address = AddressOf(PathOf(window, ".sock"));
-    // The credentials a listening socket's owner had when it listened: the window's process.
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    const bool known = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                       ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+    std::optional<pid_t> owner;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) owner = SameUserPeer(fd);
     ::close(fd);
-    if (!known) return std::nullopt;
-    return static_cast<std::uint32_t>(peer.pid);
+    if (!owner) return std::nullopt;
+    return static_cast<std::uint32_t>(*owner);
 }
 
 bool LinuxDesktop::ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
