@@ -39,7 +39,8 @@ qtui::DialogTemplate MainTemplate() {
                 button(D::IDC_CLIP_LIBRARY, {165, 113, 18, 14}),
                 label(D::IDC_STATUS, QStringLiteral("key"), {58, 152, 172, 8}),
                 label(D::IDC_PATH, QStringLiteral("path"), {37, 160, 144, 8}, false),
-            }};
+            },
+            true};
 }
 
 struct ButtonPictures {

@@ -117,7 +117,7 @@ void ClipLibrary::UploadCommand() {
     if (m_selected < 0 || !m_clip) return;
     m_view.HideResult();
     m_slideShow.Stop();
-    if (!m_ports.login.LoggedIn()) {
+    if (m_ports.login.LoggedOut()) {
         m_view.ShowLogin();
         return;
     }

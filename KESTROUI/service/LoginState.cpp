@@ -2,7 +2,8 @@
 
 #include "KESTROUI/settings/SettingsFiles.h"
 
-bool LoginState::LoggedIn() const { return settings::Read(settings::kLoggedIn) != 0; }
+bool LoginState::LoggedIn() const { return settings::Read(settings::kLoggedIn) == 1; }
+bool LoginState::LoggedOut() const { return settings::Read(settings::kLoggedIn) == 0; }
 void LoginState::SetLoggedIn(bool loggedIn) const { settings::Write(settings::kLoggedIn, loggedIn ? 1 : 0); }
 bool LoginState::AutoLoginAtStartup() const { return settings::Read(settings::kAutoLoginAtStartup) != 0; }
 bool LoginState::AutoLoginInDialog() const { return settings::Read(settings::kAutoLoginInDialog) != 0; }

@@ -9,7 +9,10 @@ class LoginState {
 public:
     explicit LoginState(const StoredForms& storedForms) : m_storedForms(storedForms) {}
 
+    // The main window's commands count the player as logged in when the flag reads 1; the
+    // upload asks for a login only when it reads 0. Any other value is neither.
     bool LoggedIn() const;
+    bool LoggedOut() const;
     void SetLoggedIn(bool loggedIn) const;
     // The automatic-login flag reads 0 when missing at start-up and 1 in the login dialog.
     bool AutoLoginAtStartup() const;

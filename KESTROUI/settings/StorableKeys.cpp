@@ -120,10 +120,12 @@ constexpr std::array kKeys = {
     StorableKey{0xBE, ". >"},
     StorableKey{0xBF, "/ ?"},
     StorableKey{0xC0, "` ~"},
+    StorableKey{0xC1, "the extra key beside the right Shift"},
     StorableKey{0xDB, "[ {"},
     StorableKey{0xDC, "\\ |"},
     StorableKey{0xDD, "] }"},
     StorableKey{0xDE, "' \""},
+    StorableKey{0xE2, "the extra key beside the left Shift"},
 };
 
 static_assert(std::ranges::is_sorted(kKeys, {}, &StorableKey::code));

@@ -9,6 +9,7 @@
 
 #include "KESTROUI/settings/Hotkeys.h"
 #include "KESTROUI/settings/StorableKeys.h"
+#include "platform/linux/KeyPositions.h"
 #include "platform/profile/Utf16.h"
 
 namespace recorder {
@@ -52,17 +53,6 @@ std::vector<unsigned long> KeysymsOfVirtualKey(int code) {
     case 0x6F: return {XK_KP_Divide};
     case 0x90: return {XK_Num_Lock};
     case 0x91: return {XK_Scroll_Lock};
-    case 0xBA: return {XK_semicolon};
-    case 0xBB: return {XK_equal};
-    case 0xBC: return {XK_comma};
-    case 0xBD: return {XK_minus};
-    case 0xBE: return {XK_period};
-    case 0xBF: return {XK_slash};
-    case 0xC0: return {XK_grave};
-    case 0xDB: return {XK_bracketleft};
-    case 0xDC: return {XK_backslash};
-    case 0xDD: return {XK_bracketright};
-    case 0xDE: return {XK_apostrophe};
     default: return {};
     }
 }
@@ -121,7 +111,9 @@ std::string HotkeyWatch::Watch(int virtualKey) {
     m_virtualKey = virtualKey;
     m_button = ButtonOfVirtualKey(virtualKey);
     m_keycodes.clear();
-    if (!m_button && KeysymsOfVirtualKey(virtualKey).empty()) return "it is no key or button";
+    if (!m_button && KeysymsOfVirtualKey(virtualKey).empty() &&
+        platform_linux::PositionsOfVirtualKey(static_cast<unsigned>(virtualKey)).empty())
+        return "it is no key or button";
     if (auto problem = Connect(); !problem.empty()) return problem;
     if (m_button) return {};
     // Kept watching when the layout lacks the key: a later layout change may bring it.
@@ -130,10 +122,16 @@ std::string HotkeyWatch::Watch(int virtualKey) {
 }
 
 // Keycodes, not keysyms, are compared: a raw event carries only the key that was pressed.
+// The keys the settings' capture gives this code: the key typing its letter, digit or name in
+// the current layout, otherwise the key at its US place (a Cyrillic layout's letters, the
+// keys between the letters).
 void HotkeyWatch::FindKeycodes() {
     m_keycodes.clear();
     for (auto keysym : KeysymsOfVirtualKey(m_virtualKey))
         if (const int keycode = XKeysymToKeycode(m_display, keysym)) m_keycodes.push_back(keycode);
+    if (!m_keycodes.empty() || m_virtualKey < 0) return;
+    for (unsigned keycode : platform_linux::PositionsOfVirtualKey(static_cast<unsigned>(m_virtualKey)))
+        m_keycodes.push_back(static_cast<int>(keycode));
 }
 
 int HotkeyWatch::Descriptor() const { return m_display ? ConnectionNumber(m_display) : -1; }

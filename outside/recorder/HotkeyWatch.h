@@ -9,7 +9,7 @@ struct _XDisplay;
 namespace recorder {
 
 // The keysyms a virtual-key code stands for on X11 (both Shift keys for Shift, the keypad's
-// Enter for Enter, ...); empty for codes that are no key.
+// Enter for Enter, ...); empty for codes known only by their place on the keyboard.
 std::vector<unsigned long> KeysymsOfVirtualKey(int code);
 // The X11 pointer button of a mouse-button code; nothing for the others.
 std::optional<unsigned> ButtonOfVirtualKey(int code);

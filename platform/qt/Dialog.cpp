@@ -350,7 +350,7 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
         QWidget* focus = QApplication::focusWidget();
         if (focus && focus != widget && widget->isAncestorOf(focus)) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        const auto down = KeyDownOf(key->key(), key->modifiers());
+        const auto down = KeyDownOf(key->key(), key->modifiers(), key->nativeScanCode());
         if (!down) return false;
         msg.message = down->message;
         msg.wParam = down->virtualKey;

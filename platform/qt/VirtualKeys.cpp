@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "Messages.h"
+#include "platform/linux/KeyPositions.h"
 
 namespace qtui {
 
@@ -23,7 +24,7 @@ std::optional<unsigned> KeypadKeyOf(int qtKey) {
     }
 }
 
-std::optional<unsigned> MainKeyOf(int qtKey) {
+std::optional<unsigned> OwnKeyOf(int qtKey) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 0x41u + static_cast<unsigned>(qtKey - Qt::Key_A);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 0x30u + static_cast<unsigned>(qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return 0x70u + static_cast<unsigned>(qtKey - Qt::Key_F1);
@@ -36,7 +37,15 @@ std::optional<unsigned> MainKeyOf(int qtKey) {
         {Qt::Key_Right, 0x27}, {Qt::Key_Down, 0x28}, {Qt::Key_Print, 0x2C}, {Qt::Key_Insert, 0x2D},
         {Qt::Key_Delete, 0x2E}, {Qt::Key_Help, 0x2F}, {Qt::Key_Meta, 0x5B}, {Qt::Key_Super_L, 0x5B},
         {Qt::Key_Super_R, 0x5C}, {Qt::Key_Menu, 0x5D}, {Qt::Key_NumLock, 0x90}, {Qt::Key_ScrollLock, 0x91},
-        // Symbols, unshifted and shifted, by the US-layout key that carries them.
+    };
+    auto it = table.find(qtKey);
+    if (it == table.end()) return std::nullopt;
+    return it->second;
+}
+
+// Symbols, unshifted and shifted, by the US-layout key that carries them.
+std::optional<unsigned> UsSymbolKeyOf(int qtKey) {
+    static const std::unordered_map<int, unsigned> table = {
         {Qt::Key_Semicolon, 0xBA}, {Qt::Key_Colon, 0xBA}, {Qt::Key_Equal, 0xBB}, {Qt::Key_Plus, 0xBB},
         {Qt::Key_Comma, 0xBC}, {Qt::Key_Less, 0xBC}, {Qt::Key_Minus, 0xBD}, {Qt::Key_Underscore, 0xBD},
         {Qt::Key_Period, 0xBE}, {Qt::Key_Greater, 0xBE}, {Qt::Key_Slash, 0xBF}, {Qt::Key_Question, 0xBF},
@@ -55,10 +64,12 @@ std::optional<unsigned> MainKeyOf(int qtKey) {
 
 }  // namespace
 
-std::optional<KeyDown> KeyDownOf(int qtKey, Qt::KeyboardModifiers modifiers) {
+std::optional<KeyDown> KeyDownOf(int qtKey, Qt::KeyboardModifiers modifiers, unsigned keycode) {
     std::optional<unsigned> vk;
     if (modifiers.testFlag(Qt::KeypadModifier)) vk = KeypadKeyOf(qtKey);
-    if (!vk) vk = MainKeyOf(qtKey);
+    if (!vk) vk = OwnKeyOf(qtKey);
+    if (!vk) vk = platform_linux::VirtualKeyAtPosition(keycode);
+    if (!vk) vk = UsSymbolKeyOf(qtKey);
     if (!vk) return std::nullopt;
     // With Control held too, Alt acts as AltGr and the key arrives as an ordinary key-down.
     const bool control = modifiers.testFlag(Qt::ControlModifier);

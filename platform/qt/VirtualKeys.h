@@ -10,10 +10,11 @@ struct KeyDown {
     unsigned virtualKey;   // the replaced system's virtual-key code
 };
 
-// Derives the virtual-key code from Qt's key and modifiers only, since native scan codes are
-// absent under the offscreen platform. Keypad digits and operators keep their own codes;
-// shifted symbols map to the key that carries them on a US layout. Empty for keys that have
-// no virtual-key code.
-std::optional<KeyDown> KeyDownOf(int qtKey, Qt::KeyboardModifiers modifiers);
+// The virtual-key code of a key press, whatever the keyboard layout: Latin letters, digits and
+// named keys give their own code; keypad digits and operators keep theirs; every other key (a
+// non-Latin or accented letter, a dead key, a symbol) gives the code of its place on a US
+// keyboard, read from its X keycode. Without a keycode (the offscreen platform has none),
+// symbols give the code of the US key that carries them. Empty for keys that have no code.
+std::optional<KeyDown> KeyDownOf(int qtKey, Qt::KeyboardModifiers modifiers, unsigned keycode);
 
 }  // namespace qtui

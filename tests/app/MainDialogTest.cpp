@@ -152,6 +152,8 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     }
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Vomicam"));
     EXPECT_FALSE(dialog->windowIcon().isNull());
+    EXPECT_EQ(dialog->windowType(), Qt::Window) << "an application window with its own taskbar entry";
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowMinimizeButtonHint);
     ASSERT_TRUE(dialog->ToolTips());
     EXPECT_EQ(dialog->ToolTips()->InitialDelay(), 500);
     EXPECT_EQ(dialog->ToolTips()->TextColour(), QColor(128, 100, 255));

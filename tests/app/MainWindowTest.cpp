@@ -298,6 +298,15 @@ TEST_F(MainWindowTest, TheCommandsTable) {
          },
          [](MainWindow& w) { w.OnLogin(); }, {"dialog login", "view: account 昵称：召唤师", "view: repaint"}},
         {"login cancelled only repaints", {}, [](MainWindow& w) { w.OnLogin(); }, {"dialog login", "view: repaint"}},
+        {"login with OK and a flag of 2 is not logged in",
+         [&](MainWindowTest& t) {
+             t.answers["login"] = IDOK;
+             t.whileOpen["login"] = [] { settings::Write(settings::kLoggedIn, 2); };
+         },
+         [](MainWindow& w) { w.OnLogin(); }, {"dialog login", "view: repaint"}},
+        {"clip library left with cancel and a flag of 2 changes nothing",
+         [](MainWindowTest&) { settings::Write(settings::kLoggedIn, 2); }, [](MainWindow& w) { w.OnClipLibrary(); },
+         {"dialog clip library"}},
         {"start is a mark request", {}, [](MainWindow& w) { w.OnStart(); }, {"timer 5 900000"}},
         {"OK ends the window and leaves the recorder", {}, [](MainWindow& w) { w.OnOK(); }, {"view: end 1"}},
     };

@@ -187,6 +187,30 @@ TEST_F(CSettingDlgTest, KeysAreCapturedOnlyAfterChange) {
     }
 }
 
+TEST_F(CSettingDlgTest, KeysOfOtherLayoutsAreCapturedByTheirUsPlace) {
+    const struct {
+        const char* name;
+        int key;
+        unsigned keycode;
+        QString text;
+        QString shown;
+        std::u16string saved;
+    } cases[] = {
+        {"Cyrillic short i", 0x419, 24, QStringLiteral("й"), QStringLiteral("Q"), u"81"},
+        {"German o umlaut", Qt::Key_Odiaeresis, 47, QStringLiteral("ö"), QStringLiteral("Unknown"), u"186"},
+    };
+    for (const auto& c : cases) {
+        auto dialog = Open();
+        Press(*dialog, D::IDC_CHANGE_START);
+        QWidget* field = dialog->GetDlgItem(D::IDC_START_HOTKEY);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, c.keycode, 0, 0, c.text);
+        QApplication::sendEvent(field, &press);
+        EXPECT_EQ(Text(*dialog, D::IDC_START_HOTKEY), c.shown) << c.name;
+        Press(*dialog, D::IDC_SAVE);
+        EXPECT_EQ(Value(u"Publish", u"StartStreamHotkey"), c.saved) << c.name;
+    }
+}
+
 TEST_F(CSettingDlgTest, TabIsCapturedThenMovesTheFocusOnWhichEndsTheCapture) {
     auto dialog = Open();
     Press(*dialog, D::IDC_CHANGE_START);

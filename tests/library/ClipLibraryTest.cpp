@@ -202,7 +202,7 @@ TEST_F(ClipLibraryTest, DeleteNeverReachesBeyondTheClipsOwnFolder) {
     EXPECT_TRUE(fs::exists(elsewhere));
 }
 
-TEST_F(ClipLibraryTest, UploadWhileLoggedOutShowsTheLoginAndStartsNothing) {
+TEST_F(ClipLibraryTest, UploadWithTheFlagAtZeroShowsTheLoginAndStartsNothing) {
     AddClip(u"clip.mp4");
     Open();
     SelectClip(u"clip.mp4");
@@ -211,6 +211,11 @@ TEST_F(ClipLibraryTest, UploadWhileLoggedOutShowsTheLoginAndStartsNothing) {
     EXPECT_FALSE(m_timers.IsRunning(TIMER_SLIDE_SHOW));
     EXPECT_FALSE(m_timers.IsRunning(TIMER_UPLOAD_OUTCOME));
     EXPECT_EQ(m_services.use_count(), 2);
+
+    settings::Write(settings::kLoggedIn, 2);  // only 0 asks for a login
+    m_library->UploadCommand();
+    EXPECT_EQ(m_view->logins, 1);
+    EXPECT_TRUE(m_timers.IsRunning(TIMER_UPLOAD_OUTCOME));
 }
 
 TEST_F(ClipLibraryTest, AClipWithoutThumbnailOrStillBeingCutIsDamaged) {

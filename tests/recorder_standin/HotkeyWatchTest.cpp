@@ -9,6 +9,7 @@
 #include "KESTROUI/settings/StorableKeys.h"
 #include "RecorderMessages.h"
 #include "StandInFixture.h"
+#include "platform/linux/KeyPositions.h"
 #include "tests/support/VirtualDisplay.h"
 #include "platform/profile/Utf16.h"
 
@@ -35,8 +36,9 @@ protected:
     }
     bool Press(int code) {
         if (const auto button = ButtonOfVirtualKey(code)) return display->PressButton(*button);
-        const auto keysyms = KeysymsOfVirtualKey(code);
-        return !keysyms.empty() && display->PressKey(keysyms.front());
+        if (const auto keysyms = KeysymsOfVirtualKey(code); !keysyms.empty()) return display->PressKey(keysyms.front());
+        const auto places = platform_linux::PositionsOfVirtualKey(static_cast<unsigned>(code));
+        return !places.empty() && display->PressKeycode(places.front());
     }
     std::string ErrorLog() const {
         std::ifstream file(errorLog);
@@ -92,6 +94,23 @@ TEST_F(HotkeyWatchTest, OnlyTheCurrentHotkeyMarksAndRepeatsOfItDoNot) {
     EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 2; }));
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(Count(WM_RECORDER_MARK), 2);
+}
+
+TEST_F(HotkeyWatchTest, OnACyrillicLayoutTheLettersAndTheKeysBetweenThemMarkByTheirUsPlace) {
+    // Where a US keyboard has q and ; this layout types Cyrillic only; no key types a Latin q.
+    ASSERT_TRUE(display->MapKey(24, {XK_Cyrillic_shorti, XK_Cyrillic_SHORTI}));
+    ASSERT_TRUE(display->MapKey(47, {XK_Cyrillic_zhe, XK_Cyrillic_ZHE}));
+    ASSERT_TRUE(StartRecorder(errorLog));
+    PumpFor(std::chrono::milliseconds(200));
+    int marks = 0;
+    for (const int code : {0x51, 0xBA}) {
+        UseHotkey(code);
+        ASSERT_TRUE(display->PressKey(code == 0x51 ? XK_Cyrillic_shorti : XK_Cyrillic_zhe));
+        EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == marks + 1; }, std::chrono::seconds(10)))
+            << code << " did not mark\n" << ErrorLog();
+        marks = Count(WM_RECORDER_MARK);
+    }
+    EXPECT_EQ(ErrorLog().find("cannot be observed"), std::string::npos) << ErrorLog();
 }
 
 TEST_F(HotkeyWatchTest, AValueThatCannotBeObservedIsReportedWithItsName) {

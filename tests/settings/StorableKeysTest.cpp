@@ -10,7 +10,8 @@
 
 namespace {
 
-// Every key Qt knows under every combination of the modifiers that change the mapping.
+// Every key Qt knows under every combination of the modifiers that change the mapping, and a
+// key of no code of its own at every keyboard position.
 std::set<int> CodesOfOrdinaryKeyDowns() {
     const QMetaEnum keys = QMetaEnum::fromType<Qt::Key>();
     const Qt::KeyboardModifier modifiers[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
@@ -21,9 +22,12 @@ std::set<int> CodesOfOrdinaryKeyDowns() {
             Qt::KeyboardModifiers held;
             for (unsigned m = 0; m < std::size(modifiers); ++m)
                 if (subset & (1u << m)) held |= modifiers[m];
-            const auto down = qtui::KeyDownOf(keys.value(k), held);
+            const auto down = qtui::KeyDownOf(keys.value(k), held, 0);
             if (down && down->message == qtui::WM_KEYDOWN) codes.insert(static_cast<int>(down->virtualKey));
         }
+    for (unsigned keycode = 0; keycode < 256; ++keycode)
+        if (const auto down = qtui::KeyDownOf(Qt::Key_unknown, Qt::NoModifier, keycode))
+            codes.insert(static_cast<int>(down->virtualKey));
     return codes;
 }
 

@@ -66,6 +66,25 @@ bool VirtualDisplay::PressKey(unsigned long keysym, std::chrono::milliseconds he
     return true;
 }
 
+bool VirtualDisplay::PressKeycode(unsigned keycode) {
+    if (!m_input) return false;
+    XTestFakeKeyEvent(m_input, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(m_input, keycode, False, CurrentTime);
+    XSync(m_input, False);
+    return true;
+}
+
+bool VirtualDisplay::MapKey(unsigned keycode, const std::vector<unsigned long>& keysyms) {
+    if (!m_input || keysyms.empty()) return false;
+    std::vector<KeySym> levels(keysyms.begin(), keysyms.end());
+    XChangeKeyboardMapping(m_input, static_cast<int>(keycode), static_cast<int>(levels.size()), levels.data(), 1);
+    XSync(m_input, False);
+    Display* old = m_input;
+    m_input = OpenDisplay();
+    XCloseDisplay(old);
+    return m_input != nullptr;
+}
+
 bool VirtualDisplay::PressButton(unsigned button) {
     if (!m_input) return false;
     XTestFakeButtonEvent(m_input, button, True, CurrentTime);

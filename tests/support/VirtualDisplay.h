@@ -18,7 +18,11 @@ public:
     // Presses and releases a key as a user would, holding it down for a while if asked (long
     // enough, the server repeats it); false when the layout has no such key.
     bool PressKey(unsigned long keysym, std::chrono::milliseconds held = {});
+    // Presses and releases the key at that X keycode, whatever it types.
+    bool PressKeycode(unsigned keycode);
     bool PressButton(unsigned button);
+    // Makes the key at that X keycode type these keysyms (its levels), as another layout does.
+    bool MapKey(unsigned keycode, const std::vector<unsigned long>& keysyms);
     // Gives each keysym the layout lacks a spare keycode, as a keyboard with those keys has.
     bool AddKeysToLayout(const std::vector<unsigned long>& keysyms);
     // Whether a top-level window of that title is on screen.

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -56,12 +57,47 @@ TEST(VirtualKeys, QtKeysBecomeTheReplacedSystemsCodes) {
         {"grave accent", Qt::Key_QuoteLeft, Qt::NoModifier, WM_KEYDOWN, 0xC0},
     };
     for (const KeyCase& c : cases) {
-        const auto down = KeyDownOf(c.key, c.modifiers);
+        const auto down = KeyDownOf(c.key, c.modifiers, 0);
         ASSERT_TRUE(down.has_value()) << c.name;
         EXPECT_EQ(down->message, c.message) << c.name;
         EXPECT_EQ(down->virtualKey, c.virtualKey) << c.name;
     }
-    EXPECT_FALSE(KeyDownOf(Qt::Key_unknown, Qt::NoModifier).has_value());
+    EXPECT_FALSE(KeyDownOf(Qt::Key_unknown, Qt::NoModifier, 0).has_value());
+}
+
+TEST(VirtualKeys, EveryLayoutGivesLatinLettersAndDigitsTheirOwnCodeAndOtherKeysTheirUsPlace) {
+    const struct {
+        const char* layout;
+        int key;
+        unsigned keycode;  // X keycode of the key pressed
+        std::optional<unsigned> virtualKey;
+    } cases[] = {
+        {"US q", Qt::Key_Q, 24, 0x51},
+        {"US shifted 1", Qt::Key_Exclam, 10, 0x31},
+        {"US semicolon", Qt::Key_Semicolon, 47, 0xBA},
+        {"French a, where US has q", Qt::Key_A, 24, 0x41},
+        {"French &, on the 1 key", Qt::Key_Ampersand, 10, 0x31},
+        {"French dead circumflex, where US has [", Qt::Key_Dead_Circumflex, 34, 0xDB},
+        {"German z, where US has y", Qt::Key_Z, 29, 0x5A},
+        {"German o umlaut, where US has ;", Qt::Key_Odiaeresis, 47, 0xBA},
+        {"German sharp s, where US has -", Qt::Key_ssharp, 20, 0xBD},
+        {"German <, the extra key", Qt::Key_Less, 94, 0xE2},
+        {"Russian short i, where US has q", 0x419, 24, 0x51},
+        {"Russian zhe, where US has ;", 0x416, 47, 0xBA},
+        {"Russian yo, where US has `", 0x401, 49, 0xC0},
+        {"Russian period, where US has /", Qt::Key_Period, 61, 0xBF},
+        {"Greek omega, where US has v", 0x3A9, 55, 0x56},
+        {"Brazilian slash, the extra key", Qt::Key_Slash, 97, 0xC1},
+        {"an unknown key off the typing block", 0x419, 200, std::nullopt},
+        {"without a keycode a Cyrillic letter is no key", 0x419, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto down = KeyDownOf(c.key, Qt::NoModifier, c.keycode);
+        EXPECT_EQ(down ? std::optional(down->virtualKey) : std::nullopt, c.virtualKey) << c.layout;
+        if (down) {
+            EXPECT_EQ(down->message, WM_KEYDOWN) << c.layout;
+        }
+    }
 }
 
 TEST(QtTimerHost, AppliesTheReplacedSystemsPeriodRules) {
