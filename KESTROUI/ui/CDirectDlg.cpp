@@ -40,6 +40,7 @@ bool CDirectDlg::OnInitDialog() {
         button->LoadBitmaps(b.normal, b.pressed, b.hover);
         button->SizeToContent();
     }
+    ShowArrows();
     SetTimer(TIMER_SHOW_PAGE, 100);
     return true;
 }
@@ -64,11 +65,18 @@ void CDirectDlg::OnPrevious() {
     GetDlgItem(IDC_PICTURE)->show();
     GetDlgItem(qtui::IDOK)->hide();
     --m_page;
+    ShowArrows();
     SetTimer(TIMER_SHOW_PAGE, 100);
 }
 
 void CDirectDlg::OnNext() {
     if (m_page > LAST_PICTURE) return;
     ++m_page;
+    ShowArrows();
     SetTimer(TIMER_SHOW_PAGE, 100);
+}
+
+void CDirectDlg::ShowArrows() {
+    GetDlgItem(IDC_PREVIOUS)->setVisible(m_page > 1);
+    GetDlgItem(IDC_NEXT)->setVisible(m_page <= LAST_PICTURE);
 }

@@ -26,6 +26,8 @@ protected:
 private:
     void OnPrevious();
     void OnNext();
+    // An arrow that would lead nowhere is not shown.
+    void ShowArrows();
 
     int m_page = 0;
     qtui::PictureSurface* m_pictureArea = nullptr;

@@ -85,6 +85,7 @@ TEST_F(ScreenshotFixture, Guide) {
     for (int page = 2; page <= 6; ++page) {
         guide.SendCommand(CDirectDlg::IDC_NEXT);
         timers.Advance(100);
+        if (page == 3) ShootAndCheck(guide, QStringLiteral("guide-page3"));
     }
     ShootAndCheck(guide, QStringLiteral("guide-enter"));
 }

@@ -59,16 +59,17 @@ TEST_F(GuideFixture, PageNavigation) {
         int page;
         bool pictureShown;
         bool enterShown;
+        const char* arrowsShown;  // of previous and next
     };
     const Case cases[] = {
-        {"", 1, true, false},
-        {">", 2, true, false},
-        {">>>>", 5, true, false},
-        {">>>>>", 6, false, true},
-        {">>>>>>", 6, false, true},
-        {">>>>><", 5, true, false},
-        {"<", 1, true, false},
-        {"><<", 1, true, false},
+        {"", 1, true, false, ">"},
+        {">", 2, true, false, "<>"},
+        {">>>>", 5, true, false, "<>"},
+        {">>>>>", 6, false, true, "<"},
+        {">>>>>>", 6, false, true, "<"},
+        {">>>>><", 5, true, false, "<>"},
+        {"<", 1, true, false, ">"},
+        {"><<", 1, true, false, ">"},
     };
     for (const Case& c : cases) {
         CDirectDlg dialog(boxes, &timers);
@@ -83,6 +84,10 @@ TEST_F(GuideFixture, PageNavigation) {
         EXPECT_EQ(dialog.Page(), c.page) << c.presses;
         EXPECT_EQ(dialog.GetDlgItem(CDirectDlg::IDC_PICTURE)->isVisible(), c.pictureShown) << c.presses;
         EXPECT_EQ(dialog.GetDlgItem(qtui::IDOK)->isVisible(), c.enterShown) << c.presses;
+        std::string arrows;
+        if (dialog.GetDlgItem(CDirectDlg::IDC_PREVIOUS)->isVisible()) arrows += '<';
+        if (dialog.GetDlgItem(CDirectDlg::IDC_NEXT)->isVisible()) arrows += '>';
+        EXPECT_EQ(arrows, c.arrowsShown) << c.presses;
         EXPECT_FALSE(timers.IsRunning(CDirectDlg::TIMER_SHOW_PAGE)) << "each page is drawn once";
     }
 }

@@ -73,9 +73,12 @@ void Paint(QPainter& p, const ButtonArt& art, ButtonState state, const QSizeF& s
         break;
     }
     case Face::Wide: {
-        QColor top = skin::ACCENT, bottom = skin::ACCENT_DEEP;
-        if (state == ButtonState::Hover) top = Lighter(top, 118), bottom = Lighter(bottom, 118);
-        if (state == ButtonState::Pressed) top = top.darker(125), bottom = bottom.darker(125);
+        QColor top = skin::ACCENT, bottom = skin::ACCENT_DEEP, text = skin::TEXT;
+        if (state == ButtonState::Hover && art.hoverShowsUnavailable)
+            top = QColor(0x3a, 0x3f, 0x4a), bottom = QColor(0x2c, 0x30, 0x39), text = skin::TEXT_DIM;
+        else if (state == ButtonState::Hover) top = Lighter(top, 118), bottom = Lighter(bottom, 118);
+        if (state == ButtonState::Pressed)
+            top = top.darker(125), bottom = bottom.darker(125), text = QColor(0xf0, 0xd8, 0xd2);
         QLinearGradient fill(0, 0, 0, size.height());
         fill.setColorAt(0, top);
         fill.setColorAt(1, bottom);
@@ -83,7 +86,7 @@ void Paint(QPainter& p, const ButtonArt& art, ButtonState state, const QSizeF& s
         p.setBrush(fill);
         const QRectF plate = all.adjusted(2 * SCALE, 2 * SCALE, -2 * SCALE, -2 * SCALE);
         p.drawRoundedRect(plate, 8 * SCALE, 8 * SCALE);
-        DrawText(p, plate, art.text, 17, state == ButtonState::Pressed ? QColor(0xf0, 0xd8, 0xd2) : skin::TEXT, true);
+        DrawText(p, plate, art.text, 17, text, true);
         break;
     }
     case Face::Small: {
@@ -140,7 +143,7 @@ const std::vector<ButtonArt>& AllButtons() {
         {193, 195, 194, Face::Round, Glyph::Upload, {}, false, main(165, 113)},
         {218, 239, 219, Face::Wide, Glyph::Login, QStringLiteral("登录"), false},
         {221, 223, 222, Face::Wide, Glyph::Settings, QStringLiteral("保存"), false},
-        {227, 229, 228, Face::Wide, Glyph::Upload, QStringLiteral("更新"), false},
+        {227, 229, 228, Face::Wide, Glyph::Upload, QStringLiteral("更新"), false, {}, true},
         {230, 232, 231, Face::Wide, Glyph::Upload, QStringLiteral("上传Vomi"), false},
         {248, 251, 250, Face::Wide, Glyph::Next, QStringLiteral("进入Vomicam"), false, guide(116, 103)},
         {224, 226, 225, Face::Small, Glyph::Settings, QStringLiteral("修改"), false},

@@ -29,6 +29,9 @@ struct ButtonArt {
     QString text;  // for the text faces
     bool danger;   // a destructive or closing button: red on hover
     Placement placement = {};
+    // The hover picture is also shown while the button is disabled, so it looks unavailable:
+    // a grey plate instead of a brighter one.
+    bool hoverShowsUnavailable = false;
 };
 
 const std::vector<ButtonArt>& AllButtons();

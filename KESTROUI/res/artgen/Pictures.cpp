@@ -234,11 +234,12 @@ QImage RenderGuidePage(int page) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    // The step number, large and faint, anchors each page.
+    // The step number, large and faint, anchors each page in a column of its own that no
+    // illustration covers.
     p.setFont(skin::Font(120, true));
     p.setPen(QColor(0x2a, 0x2f, 0x3a));
-    p.drawText(QRectF(300, -10, 170, 150), Qt::AlignRight | Qt::AlignTop, QString::number(page));
-    GuideIllustration(p, page, QRectF(28, 24, 418, 170));
+    p.drawText(QRectF(360, -10, 106, 150), Qt::AlignRight | Qt::AlignTop, QString::number(page));
+    GuideIllustration(p, page, QRectF(28, 24, 332, 170));
     Caption(p, QRectF(28, 206, 418, 96), titles[page - 1], texts[page - 1]);
     // Five dots show where the reader is.
     for (int i = 1; i <= 5; ++i) {
