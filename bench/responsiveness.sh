@@ -75,7 +75,7 @@ set_phase "before the game"
 
 # The player stands in for a person, not for a load: the ffprobe runs with which it looks at
 # every clip in the folder again and again would otherwise take the processor from the window.
-nice -n 19 "$top/$build/outside/player/scripted-player" --marks "$marks" >"$work/player.txt" 2>"$work/player.log" &
+nice -n 19 "$top/$build/outside/player/scripted-player" --game "$top/$build/outside/game/LoLGame" --marks "$marks" >"$work/player.txt" 2>"$work/player.log" &
 player=$!
 while kill -0 "$player" 2>/dev/null; do
   if grep -q 'clips cut' "$work/player.log"; then

@@ -12,6 +12,7 @@ top=$(pwd)
 ./scripts/build.sh
 
 install_dir=$top/build/vomicam
+standins=$top/build/standins
 demo=$top/build/demo
 # The program refuses a save path over 99 characters, as the recorder's profile holds no more; a
 # checkout deep in the file system would leave no room, so the demo's system drive is a short
@@ -24,6 +25,10 @@ drive=$(mktemp -d /tmp/vomicam-demo-XXXXXX)
 ln -s "$drive" "$demo/drive"
 cmake --install build --prefix "$install_dir" >/dev/null
 echo "Installed Vomicam into build/vomicam"
+# The peers a player's machine would have around Vomicam, in a folder of their own.
+rm -rf "$standins"
+cmake --install build --prefix "$standins" --component standins >/dev/null
+echo "Installed the stand-ins (game, web service, plug-in host) into build/standins"
 
 export VOMICAM_SYSTEM_DRIVE=$drive VOMICAM_DATA_DIR=$demo/data VOMICAM_RUNTIME_DIR=$demo/run
 export XDG_RUNTIME_DIR=$demo/run
@@ -48,12 +53,12 @@ wait_for() {
 
 cd "$install_dir"
 
-./service-standin >"$demo/service.log" 2>&1 &
+(cd "$standins" && exec ./service-standin --config "$install_dir/vomicam.ini") >"$demo/service.log" 2>&1 &
 pids+=($!)
 wait_for "$demo/service.log" "listening on"
 echo "Web service stand-in: $(head -1 "$demo/service.log") (demo account player / vomicam)"
 
-node "$top/outside/objectstore/main.js" --port 4569 --config ./vomicam.ini --data "$demo/objects" >"$demo/objectstore.log" 2>&1 &
+node "$top/outside/objectstore/main.js" --port 4569 --config ./vomicam.ini --data "$demo/objects" --stop-with-parent yes >"$demo/objectstore.log" 2>&1 &
 pids+=($!)
 wait_for "$demo/objectstore.log" "listening on"
 echo "Object store: $(head -1 "$demo/objectstore.log") (buckets kestro-release, kestro-thumb-release; objects in build/demo/objects)"
@@ -129,12 +134,14 @@ library_visit() {
 
 ./install-desktop-entry.sh
 if [[ -n ${DISPLAY:-} ]]; then
-  ./LoLGame 2>"$demo/game.log" &
+  "$standins/LoLGame" --window 2>"$demo/game.log" &
   pids+=($!)
   wait_for "$demo/game.log" "ready"
-  echo "Game stand-in: a window 'League of Legends (TM) Client' is open; recording starts 60 s after it"
+  echo "Game stand-in: its window 'League of Legends (TM) Client' is open; recording starts 60 s after it"
   echo "Starting Vomicam in a window (a fresh installation shows the guide first)."
-  echo "Mark moments with the start hotkey; close the Vomicam window to end."
+  echo "Mark moments with the start button or the start hotkey (1 unless you change it)."
+  echo "Then end the game with 'End the game' in the game's window, wait for the clips in the library,"
+  echo "and only then close the Vomicam window: closing it during the game leaves no clips."
   status=0
   ./KESTROUI || status=$?
   echo "Vomicam ended with status $status"
@@ -151,7 +158,8 @@ else
   echo "Vomicam runs offscreen (no display): its window 'Vomicam' is up (a fresh installation shows the guide over it)"
   echo "The scripted player plays one game of three marks (about a minute and a half):"
   played=0
-  "$top/build/outside/player/scripted-player" --marks 3 2>"$demo/player.log" | sed 's/^/  /' || played=$?
+  "$top/build/outside/player/scripted-player" --game "$standins/LoLGame" --marks 3 2>"$demo/player.log" |
+    sed 's/^/  /' || played=$?
   echo "Closing Vomicam with WM_CLOSE (16) through the desktop, as the window manager would"
   ./vomicam-send --title Vomicam 16 >/dev/null || kill "$program"
   status=0
@@ -170,6 +178,7 @@ echo "Recorder profile build/vomicam/profiles/kestro.ini holds:"
 grep -E '^(\[Video\]|\[Publish\]|BaseWidth|BaseHeight|DisableAero|SavePath)' profiles/kestro.ini | sed 's/^/  /'
 
 echo "The recorder's per-scene volume plug-in, on a scripted session:"
-./pluginhost --data "$demo/plugin-data" "$top/tests/plugin/data/session.script" | tail -n 12 | sed 's/^/  /'
+"$standins/pluginhost" --plugins "$install_dir/plugins" --data "$demo/plugin-data" \
+  "$top/tests/plugin/data/session.script" | tail -n 12 | sed 's/^/  /'
 
 echo "Stopping the stand-ins"

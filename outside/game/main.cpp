@@ -1,50 +1,90 @@
 // LoLGame: the game client as this system sees it, one top-level window.
 //
-//   LoLGame [seconds]   keep the window for that many seconds (none or 0: until told to go)
+//   LoLGame [--window] [seconds]
+//       keeps the game window for that many seconds (none or 0: until told to go); --window also
+//       shows the game on the display, with a button that ends it
 //
 // It goes early on WM_CLOSE (16) sent to its window, or on SIGTERM / SIGINT.
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
+#include "GameWindow.h"
 #include "platform/linux/LinuxDesktop.h"
-#include "platform/linux/PollLoop.h"
 #include "platform/linux/UserFolders.h"
 
 namespace {
 
 constexpr std::uint32_t WM_CLOSE = 16;
 
+int Usage() {
+    std::fprintf(stderr, "usage: LoLGame [--window] [seconds]\n");
+    return 2;
+}
+
+void QuitSoon() { QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    char* end = nullptr;
-    const long seconds = argc > 1 ? std::strtol(argv[1], &end, 10) : 0;
-    if (argc > 2 || (argc == 2 && (*end != '\0' || seconds < 0))) {
-        std::fprintf(stderr, "usage: LoLGame [seconds]\n");
-        return 2;
+    bool shown = false;
+    long seconds = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0 && !shown) {
+            shown = true;
+            continue;
+        }
+        char* end = nullptr;
+        seconds = std::strtol(argv[i], &end, 10);
+        if (i != argc - 1 || *end != '\0' || end == argv[i] || seconds < 0) return Usage();
     }
     ::signal(SIGPIPE, SIG_IGN);
+    sigset_t ends;
+    sigemptyset(&ends);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ends, signal);
+    ::sigprocmask(SIG_BLOCK, &ends, nullptr);
+    const int endSignals = ::signalfd(-1, &ends, SFD_CLOEXEC | SFD_NONBLOCK);
+
+    // Without --window no display is needed.
+    std::unique_ptr<QCoreApplication> app =
+        shown ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     auto desktop = platform_linux::LinuxDesktop::Open(platform_linux::RuntimeFolder());
     if (!desktop) {
         std::fprintf(stderr, "LoLGame: the runtime folder is not usable\n");
         return 1;
     }
-    platform_linux::PollLoop loop;
     const auto window = desktop->RegisterWindow(u"RiotWindowClass", u"League of Legends (TM) Client",
-                                                [&](std::uint32_t message, std::uint64_t, std::uint64_t) {
-                                                    if (message == WM_CLOSE) loop.Quit(0);
+                                                [](std::uint32_t message, std::uint64_t, std::uint64_t) {
+                                                    if (message == WM_CLOSE) QuitSoon();
                                                     return std::int64_t{0};
                                                 });
-    if (!window) {
+    if (!window || endSignals < 0) {
         std::fprintf(stderr, "LoLGame: cannot open the game window\n");
         return 1;
     }
-    loop.Watch(desktop->WaitDescriptor(), [&] { desktop->DispatchPending(); });
-    loop.OnSignals({SIGTERM, SIGINT, SIGHUP}, [&](int) { loop.Quit(0); });
-    if (seconds > 0) loop.After(std::chrono::seconds(seconds), [&] { loop.Quit(0); });
+    QSocketNotifier messages(desktop->WaitDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&messages, &QSocketNotifier::activated, [&] { desktop->DispatchPending(); });
+    QSocketNotifier ended(endSignals, QSocketNotifier::Read);
+    QObject::connect(&ended, &QSocketNotifier::activated, [&] {
+        signalfd_siginfo info{};
+        while (::read(endSignals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) QuitSoon();
+    });
+    if (seconds > 0) QTimer::singleShot(std::chrono::seconds(seconds), &QCoreApplication::quit);
+    std::unique_ptr<game::GameWindow> view;
+    if (shown) {
+        view = std::make_unique<game::GameWindow>();
+        QObject::connect(view.get(), &game::GameWindow::Ended, &QCoreApplication::quit);
+        view->show();
+    }
     std::fprintf(stderr, "LoLGame: ready\n");
-    return loop.Run();
+    return app->exec();
 }

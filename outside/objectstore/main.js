@@ -3,11 +3,12 @@
 // front on 127.0.0.1:<port>. Prints "listening on <service host>:<port>" when ready.
 //
 //   node main.js [--port 4569] [--config ./vomicam.ini] [--host s3.localhost] [--data folder]
-//                [--delay-ms 0]
+//                [--delay-ms 0] [--stop-with-parent no]
 //
 // --port 0 takes a free port. The access key, secret and region are the [Storage] values of
 // the configuration file. Without --data the objects live in a fresh folder removed at exit.
-// It stops on SIGTERM or SIGINT, and when the program that started it ends.
+// It stops on SIGTERM or SIGINT, and with --stop-with-parent yes also when the program that
+// started it ends.
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -18,13 +19,16 @@ const { readSection } = require('./ini');
 const BUCKETS = ['kestro-release', 'kestro-thumb-release'];
 
 function parseArguments(argv) {
-  const options = { port: '4569', config: './vomicam.ini', host: 's3.localhost', data: '', 'delay-ms': '0' };
+  const options = { port: '4569', config: './vomicam.ini', host: 's3.localhost', data: '', 'delay-ms': '0',
+                    'stop-with-parent': 'no' };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
     if (!argv[i].startsWith('--') || !(name in options) || i + 1 >= argv.length)
       throw new Error(`unknown option or missing value: ${argv[i]}`);
     options[name] = argv[i + 1];
   }
+  if (!['yes', 'no'].includes(options['stop-with-parent']))
+    throw new Error(`--stop-with-parent is yes or no, not ${options['stop-with-parent']}`);
   return options;
 }
 
@@ -73,9 +77,11 @@ async function main() {
   };
   process.on('SIGTERM', stop);
   process.on('SIGINT', stop);
-  // A test that crashed never stops its store: it goes when the program that started it goes.
-  const parent = process.ppid;
-  setInterval(() => process.ppid !== parent && stop(), 1000).unref();
+  // A test that crashed never stops its store: asked to, it goes when its starter goes.
+  if (options['stop-with-parent'] === 'yes') {
+    const parent = process.ppid;
+    setInterval(() => process.ppid !== parent && stop(), 1000).unref();
+  }
 }
 
 main().catch(error => {

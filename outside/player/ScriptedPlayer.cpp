@@ -144,8 +144,8 @@ PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std:
     log << "player: the program's window is up\n";
 
     const auto before = Videos(options.saveFolder);
-    const pid_t game = Start({"./LoLGame"});
-    if (game < 0) return fail("cannot start ./LoLGame");
+    const pid_t game = Start({options.game.string()});
+    if (game < 0) return fail("cannot start the game " + options.game.string());
     if (!WaitUntil([&] { return desktop.FindWindow(u"RiotWindowClass", u"").has_value(); }, 30s)) {
         ::kill(game, SIGTERM);
         Wait(game);

@@ -18,6 +18,7 @@
 namespace player {
 
 struct PlayOptions {
+    std::filesystem::path game;  // the game stand-in, LoLGame
     std::filesystem::path saveFolder;
     int marks = 3;
     // Seconds of recording, counted from when the recording file appears.

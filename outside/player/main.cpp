@@ -1,8 +1,9 @@
 // scripted-player: plays against the running program, from its installation folder, and prints
 // what came of it (see docs/scripted-player.md).
 //
-//   scripted-player [--marks N]
-//       plays one game of N marks (1 to 20, default 3) and waits for the clips
+//   scripted-player --game PATH [--marks N]
+//       starts the game stand-in at PATH, plays one game of N marks (1 to 20, default 3) and
+//       waits for the clips
 //   scripted-player --upload --user NAME --out FOLDER   (the password on standard input)
 //       on the display named in DISPLAY: uploads the library's first clip, logging in as NAME
 //       if asked; its screenshots go into FOLDER, copies of the uploaded clip and picture as
@@ -26,7 +27,7 @@
 namespace {
 
 int Usage() {
-    std::fputs("usage: scripted-player [--marks N]   (N from 1 to 20)\n"
+    std::fputs("usage: scripted-player --game PATH [--marks N]   (N from 1 to 20)\n"
                "       scripted-player --upload --user NAME --out FOLDER   (the password on standard input)\n",
                stderr);
     return 2;
@@ -66,12 +67,15 @@ int main(int argc, char** argv) {
         const std::string option = argv[i];
         const bool valued = i + 1 < argc;
         if (option == "--marks" && valued) options.marks = std::atoi(argv[++i]);
+        else if (option == "--game" && valued) options.game = argv[++i];
         else if (option == "--upload") upload = true;
         else if (option == "--user" && valued) user = argv[++i];
         else if (option == "--out" && valued) out = argv[++i];
         else return Usage();
     }
-    if (options.marks < 1 || options.marks > 20 || (upload && (user.empty() || out.empty()))) return Usage();
+    if (options.marks < 1 || options.marks > 20 || (upload && (user.empty() || out.empty())) ||
+        (!upload && options.game.empty()))
+        return Usage();
     auto desktop = platform_linux::LinuxDesktop::Open(platform_linux::RuntimeFolder());
     if (!desktop) {
         std::fputs("scripted-player: the desktop's runtime folder is not usable\n", stderr);

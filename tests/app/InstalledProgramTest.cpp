@@ -12,6 +12,8 @@
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -333,6 +335,43 @@ TEST_F(InstalledProgram, AReinstallKeepsThePlayersProfileAndState) {
     EXPECT_EQ(settings::Read(settings::kShowGuide), 0);
     EXPECT_EQ(fs::status(installation.MainStateFile()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Every file under a folder, by its path relative to it.
+std::set<std::string> FilesUnder(const fs::path& folder) {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_directory()) files.insert(entry.path().lexically_relative(folder).generic_string());
+    return files;
+}
+
+TEST(Installation, HoldsOnlyWhatShipsAndTheStandInsGoToAFolderOfTheirOwn) {
+    TempInstallation workspace;
+    const fs::path player = fs::absolute("player"), standins = fs::absolute("standins");
+    ASSERT_EQ(RunAndWait({"cmake", "--install", BuildDir().string(), "--prefix", player.string()}), 0);
+    ASSERT_EQ(RunAndWait({"cmake", "--install", BuildDir().string(), "--prefix", standins.string(), "--component",
+                          "standins"}),
+              0);
+    const std::set<std::string> ships = {
+        "KESTROUI", "KestroSr", "vomicam-jobs", "ffmpeg", "libobsapi.so", "vomicam-send", "vomicam.ini",
+        "install-desktop-entry.sh", "vomicam.png", "Help/help.chm", "profiles/kestro.ini",
+        "VKS/1B9C3E4C1C9AB1FE.VKS", "VKS/75E5C56575CACA06.VKS", "VKS/B007ADF95506BE46.VKS",
+        "VKS/B179E433BE77EB3D.VKS", "VKS/DIRECT/1.jpg", "VKS/DIRECT/2.jpg", "VKS/DIRECT/3.jpg",
+        "VKS/DIRECT/4.jpg", "VKS/DIRECT/5.jpg", "plugins/VeskPlugin.so", "plugins/VeskPlugin/locale/en.txt",
+        "plugins/VeskPlugin/locale/zh.txt"};
+    EXPECT_EQ(FilesUnder(player), ships);
+    EXPECT_EQ(FilesUnder(standins),
+              (std::set<std::string>{"LoLGame", "service-standin", "service-users.txt", "pluginhost", "libobsapi.so"}));
+
+    // The installation's own description names every file of it.
+    std::ifstream document(SourceDir() / "docs/installation.md");
+    const std::string described((std::istreambuf_iterator<char>(document)), {});
+    for (const std::string& file : ships) {
+        const std::string top = file.substr(0, file.find('/'));
+        EXPECT_TRUE(described.find("`" + file + "`") != std::string::npos ||
+                    described.find("`" + top + "/`") != std::string::npos)
+            << file << " is not in docs/installation.md";
+    }
 }
 
 // A desktop entry's value as a reader of the format takes it: string escapes first, then, for

@@ -131,6 +131,7 @@ protected:
 TEST_F(WholeCycle, MarksBecomeClipsFromTheirOwnMomentsAndAnUploadedClipIsRegisteredAndServed) {
     StartProgram();
     player::PlayOptions options;
+    options.game = LOLGAME_PROGRAM;
     options.saveFolder = installation.SystemDrive() / "kestroTemp";
     const auto report = player::PlayOneGame(*desktop, options, std::cerr);
     std::cout << player::Summary(report);

@@ -124,22 +124,34 @@ bool VirtualDisplay::AddKeysToLayout(const std::vector<unsigned long>& keysyms) 
     return done && m_input;
 }
 
-bool VirtualDisplay::HasWindowTitled(const std::string& title) {
-    if (!m_input) return false;
+unsigned long VirtualDisplay::WindowTitled(const std::string& title) {
+    if (!m_input) return 0;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(m_input, DefaultRootWindow(m_input), &root, &parent, &children, &count)) return false;
-    bool found = false;
+    if (!XQueryTree(m_input, DefaultRootWindow(m_input), &root, &parent, &children, &count)) return 0;
+    Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes{};
         char* name = nullptr;
         if (XGetWindowAttributes(m_input, children[i], &attributes) && attributes.map_state == IsViewable &&
-            XFetchName(m_input, children[i], &name) && name)
-            found = title == name;
+            XFetchName(m_input, children[i], &name) && name && title == name)
+            found = children[i];
         if (name) XFree(name);
     }
     if (children) XFree(children);
     return found;
+}
+
+bool VirtualDisplay::HasWindowTitled(const std::string& title) { return WindowTitled(title) != 0; }
+
+bool VirtualDisplay::ClickNearBottomRight(const std::string& title, int fromRight, int fromBottom) {
+    const Window window = WindowTitled(title);
+    XWindowAttributes attributes{};
+    if (!window || !XGetWindowAttributes(m_input, window, &attributes)) return false;
+    XTestFakeMotionEvent(m_input, -1, attributes.x + attributes.width - fromRight,
+                         attributes.y + attributes.height - fromBottom, CurrentTime);
+    XSync(m_input, False);
+    return PressButton(1);
 }
 
 FocusedWindow::FocusedWindow() : m_display(OpenDisplay()) {

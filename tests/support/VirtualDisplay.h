@@ -27,8 +27,14 @@ public:
     bool AddKeysToLayout(const std::vector<unsigned long>& keysyms);
     // Whether a top-level window of that title is on screen.
     bool HasWindowTitled(const std::string& title);
+    // Clicks the left button at this distance from the bottom-right corner of the top-level
+    // window of that title; false when no such window is on screen.
+    bool ClickNearBottomRight(const std::string& title, int fromRight, int fromBottom);
 
 private:
+    // The on-screen top-level window of that title, 0 when there is none.
+    unsigned long WindowTitled(const std::string& title);
+
     pid_t m_server = 0;
     _XDisplay* m_input = nullptr;
 };
