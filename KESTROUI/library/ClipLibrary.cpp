@@ -70,6 +70,9 @@ void ClipLibrary::Select(int index, const std::u16string& name) {
     if (!m_ports.files.Exists(m_clip->frameFolder / "1.JPG")) m_ports.launchPreviews({FramePicturesCommand(*m_clip)});
     if (m_animatedPreviewSwitch == 1) m_ports.timers.SetTimer(TIMER_ANIMATED_PREVIEW, kAnimatedPreviewMs);
     m_slideShow.Start(m_clip->frameFolder);
+    // The clip's own picture shows at once; its frames, which ffmpeg may still be making, follow.
+    if (m_ports.files.Exists(m_clip->thumbnail) && !m_ports.beingMade(m_clip->thumbnail))
+        m_view.DrawPicture(m_clip->thumbnail);
     m_view.HideResult();
     m_view.Progress()->SetPos(0);
 }

@@ -58,6 +58,28 @@ TEST_F(ClipLibraryTest, SelectionMakesFramePicturesOnlyWhenTheFirstIsMissing) {
     EXPECT_EQ(m_library->SelectedIndex(), 0);
 }
 
+TEST_F(ClipLibraryTest, SelectionShowsTheClipsOwnPictureAtOnceThenItsFrames) {
+    const auto clip = AddClip(u"clip.mp4");
+    const auto bare = AddClip(u"bare.mp4");
+    fs::remove(bare.thumbnail);
+    const auto cutting = AddClip(u"cutting.mp4");
+    Open();
+    m_beingMade.insert(cutting.thumbnail);
+
+    m_view->pictures.clear();
+    SelectClip(u"clip.mp4");
+    EXPECT_EQ(m_view->pictures, std::vector<fs::path>{clip.thumbnail});
+    m_timers.Advance(800);  // picture 0 is never made, so the clip's picture stays; then the first frame
+    EXPECT_EQ(m_view->pictures,
+              (std::vector<fs::path>{clip.thumbnail, clip.frameFolder / "0.JPG", clip.frameFolder / "1.JPG"}));
+
+    for (const auto* name : {u"bare.mp4", u"cutting.mp4"}) {
+        m_view->pictures.clear();
+        SelectClip(name);
+        EXPECT_TRUE(m_view->pictures.empty()) << "no picture, or one still being made, is not shown";
+    }
+}
+
 TEST_F(ClipLibraryTest, TheAnimatedPreviewRunsOnlyWhenTheSwitchIsOne) {
     const auto clip = AddClip(u"gif.mp4");
     const fs::path gifFolder = m_installation.SystemDrive() / "kestroGIF";
@@ -81,8 +103,8 @@ TEST_F(ClipLibraryTest, TheAnimatedPreviewRunsOnlyWhenTheSwitchIsOne) {
 TEST_F(ClipLibraryTest, TheSlideShowTriesPictures0To30AndPausesBefore30WithoutBlocking) {
     const auto clip = AddClip(u"show.mp4");
     Open();
-    m_view->pictures.clear();
     SelectClip(u"show.mp4");
+    m_view->pictures.clear();  // the clip's own picture, drawn at once
 
     std::vector<std::pair<std::int64_t, fs::path>> drawn;
     const std::int64_t start = m_timers.Now();
@@ -118,7 +140,8 @@ TEST_F(ClipLibraryTest, ASecondSelectionRestartsAtZeroWithTheNewClip) {
     m_view->pictures.clear();
     SelectClip(u"b.mp4");
     m_timers.Advance(800);
-    EXPECT_EQ(m_view->pictures, (std::vector<fs::path>{b.frameFolder / "0.JPG", b.frameFolder / "1.JPG"}));
+    EXPECT_EQ(m_view->pictures,
+              (std::vector<fs::path>{b.thumbnail, b.frameFolder / "0.JPG", b.frameFolder / "1.JPG"}));
     EXPECT_EQ(m_state.frameCounter, 2);
 }
 
