@@ -70,7 +70,8 @@ summary() {
     [[ -e $clip && $(basename "$clip") != *-tmp* ]] || continue
     found=1
     echo "  $(basename "$clip"): $(ffprobe -v error -count_frames -select_streams v:0 -show_entries \
-      stream=nb_read_frames -of csv=p=0 "$clip") frames, picture $(basename "${clip%.mp4}.JPG")"
+      stream=nb_read_frames -of csv=p=0 "$clip") frames, $(
+      [[ -e ${clip%.mp4}.JPG ]] && echo "picture $(basename "${clip%.mp4}.JPG")" || echo "no picture")"
   done
   ((found)) || echo "  none"
 }
