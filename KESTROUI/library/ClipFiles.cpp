@@ -2,10 +2,19 @@
 
 #include <algorithm>
 
+#include "KESTROUI/recording/OldFileDeletion.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 
 namespace library {
 namespace {
+
+// Whether the path names a folder that is no link, so that removing its tree stays inside it.
+bool IsPlainFolder(const ports::FileSystem& files, const std::filesystem::path& path) {
+    const auto name = path.filename();
+    for (const auto& entry : files.List(path.parent_path(), "*.*"))
+        if (entry.path.filename() == name) return entry.isFolder && !entry.isLink;
+    return false;
+}
 
 constexpr std::u16string_view kClipEnd = u".mp4";
 
@@ -79,12 +88,6 @@ std::vector<ClipFiles> ClipsWithoutThumbnail(const ports::FileSystem& files, con
     return clips;
 }
 
-bool IsPlainFolder(const ports::FileSystem& files, const std::filesystem::path& path) {
-    const auto name = path.filename();
-    for (const auto& entry : files.List(path.parent_path(), "*.*"))
-        if (entry.path.filename() == name) return entry.isFolder && !entry.isLink;
-    return false;
-}
 
 bool ListOrder(const std::u16string& left, const std::u16string& right) {
     const auto folded = [](const std::u16string& text) {
@@ -94,6 +97,12 @@ bool ListOrder(const std::u16string& left, const std::u16string& right) {
     };
     const std::u16string a = folded(left), b = folded(right);
     return a != b ? a < b : left < right;
+}
+
+void RemoveClipFiles(const ClipFiles& clip, ports::FileSystem& files, ports::MessageBox& boxes) {
+    if (files.Exists(clip.video)) files.RemoveFile(clip.video);
+    if (files.Exists(clip.thumbnail)) files.RemoveFile(clip.thumbnail);
+    if (IsPlainFolder(files, clip.frameFolder)) recording::DeleteFolderTree(clip.frameFolder, files, boxes);
 }
 
 }  // namespace library

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ports/FileSystem.h"
+#include "platform/ports/MessageBox.h"
 
 // The files of one clip in the save folder, every one derived from the clip's file name with
 // path operations: the folder above may hold any text ("mp4", "-tmp", "%").
@@ -48,8 +49,9 @@ std::vector<std::u16string> ListClips(const ports::FileSystem& files, const std:
 std::vector<ClipFiles> ClipsWithoutThumbnail(const ports::FileSystem& files, const std::filesystem::path& saveFolder,
                                              const BeingMade& beingMade);
 
-// Whether the path names a folder that is no link, so that removing its tree stays inside it.
-bool IsPlainFolder(const ports::FileSystem& files, const std::filesystem::path& path);
+// Removes the clip, its picture and its frame folder; a frame folder that is a link is left
+// alone, so that removing stays inside the save folder.
+void RemoveClipFiles(const ClipFiles& clip, ports::FileSystem& files, ports::MessageBox& boxes);
 
 // The list box's sorting: without regard to ASCII case, then by code unit.
 bool ListOrder(const std::u16string& left, const std::u16string& right);

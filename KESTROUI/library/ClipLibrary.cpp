@@ -23,7 +23,7 @@ ClipLibrary::ClipLibrary(LibraryPorts ports, LibraryState& state, LibraryView& v
     : m_ports(std::move(ports)), m_state(state), m_view(view), m_slideShow(m_ports.timers, state.frameCounter) {}
 
 ClipLibrary::~ClipLibrary() {
-    for (const auto& clip : m_toDelete) DeleteFilesOf(clip);
+    for (const auto& clip : m_toDelete) RemoveClipFiles(clip, m_ports.files, m_ports.messageBox);
 }
 
 void ClipLibrary::Open() {
@@ -103,17 +103,10 @@ void ClipLibrary::RemoveDeletedClips() {
     m_ports.timers.KillTimer(TIMER_DELETE);
     for (const auto& clip : m_toDelete) {
         m_view.RemoveClip(clip.name);
-        DeleteFilesOf(clip);
+        RemoveClipFiles(clip, m_ports.files, m_ports.messageBox);
     }
     m_toDelete.clear();
     m_view.DrawPlaceholder();
-}
-
-void ClipLibrary::DeleteFilesOf(const ClipFiles& clip) {
-    if (m_ports.files.Exists(clip.video)) m_ports.files.RemoveFile(clip.video);
-    if (m_ports.files.Exists(clip.thumbnail)) m_ports.files.RemoveFile(clip.thumbnail);
-    if (IsPlainFolder(m_ports.files, clip.frameFolder))
-        recording::DeleteFolderTree(clip.frameFolder, m_ports.files, m_ports.messageBox);
 }
 
 void ClipLibrary::UploadCommand() {

@@ -104,7 +104,6 @@ private:
     void FillList();
     void StartAnimatedPreview();
     void RemoveDeletedClips();
-    void DeleteFilesOf(const ClipFiles& clip);
     void WaitForPut(int timer, bool thumbnailNext);
     void UploadOutcome();
     void EndUpload();

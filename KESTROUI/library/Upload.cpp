@@ -49,14 +49,6 @@ void Store(const std::shared_ptr<Upload>& shared, const UploadServices& services
     if (stored) upload.progress->SetPos(progressValue);
 }
 
-void RemoveClipFiles(const Upload& upload, const UploadServices& services) {
-    const ClipFiles& clip = upload.clip;
-    if (services.files.Exists(clip.video)) services.files.RemoveFile(clip.video);
-    if (services.files.Exists(clip.thumbnail)) services.files.RemoveFile(clip.thumbnail);
-    if (IsPlainFolder(services.files, clip.frameFolder))
-        recording::DeleteFolderTree(clip.frameFolder, services.files, services.messageBox);
-}
-
 void Register(Upload& upload, const UploadServices& services) {
     ServiceClient client(services.configuration, services.codePages, services.storedForms, services.exchange);
     CServiceRequest request = client.NewRequest();
@@ -78,7 +70,7 @@ void Register(Upload& upload, const UploadServices& services) {
     }
     // Accepted: the deletions finish whatever the dialog does meanwhile, and only then does
     // the dialog hear of the success.
-    RemoveClipFiles(upload, services);
+    RemoveClipFiles(upload.clip, services.files, services.messageBox);
     upload.progress->SetPos(kRegistered);
     upload.registered = true;
 }

@@ -23,8 +23,6 @@ public:
     CNewAboutDlg(ServiceClient& client, ports::ProcessLauncher& launcher, ports::MessageBox& boxes,
                  ports::TimerHost* timers = nullptr);
 
-    const std::u16string& DownloadAddress() const { return m_downloadAddress; }
-
 protected:
     bool OnInitDialog() override;
 

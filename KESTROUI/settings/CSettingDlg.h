@@ -39,8 +39,6 @@ public:
     CSettingDlg(const ports::SystemInfo& system, ports::Desktop& desktop, ports::MessageBox& boxes,
                 ports::TimerHost* timers = nullptr);
 
-    const settings::SettingsEditor& Editor() const { return m_editor; }
-
 protected:
     bool OnInitDialog() override;
     bool PreTranslateMessage(const qtui::Msg& msg) override;

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include "CRozBitmapButton.h"
+#include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/qt/PictureSurface.h"
 
 namespace {
@@ -49,7 +50,7 @@ void CDirectDlg::OnTimer(int id) {
     if (id != TIMER_SHOW_PAGE) return;
     KillTimer(TIMER_SHOW_PAGE);
     if (m_page >= 1 && m_page <= LAST_PICTURE) {
-        const QImage picture(QStringLiteral("./VKS/DIRECT/%1.jpg").arg(m_page));
+        const QImage picture(QString::fromStdString(settings::GuidePicture(m_page).string()));
         // A picture that cannot be loaded draws nothing; the area stays empty rather than
         // showing the previous page under this page's number.
         if (picture.isNull()) m_pictureArea->Clear();

@@ -14,8 +14,6 @@ public:
 
     CProgressDlg(int remaining, ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
 
-    int Remaining() const { return m_remaining; }
-
 protected:
     bool OnInitDialog() override;
     void OnTimer(int id) override;

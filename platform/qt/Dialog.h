@@ -97,7 +97,6 @@ public:
     // The system's answer for a point of the client area; subclasses may answer Caption
     // to let the window be dragged by its surface.
     virtual HitArea OnNcHitTest(QPoint clientPoint);
-    const DialogTemplate& Template() const { return m_template; }
     // The style bits of the template's item id, 0 when there is none.
     std::uint32_t TemplateStyleOf(int id) const;
 
