@@ -19,21 +19,12 @@
 #include "tests/support/FakeTimerHost.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
+#include "tests/support/FixedSystemInfo.h"
 
 namespace fs = std::filesystem;
 using D = CSettingDlg;
 
 namespace {
-
-class FixedSystem : public ports::SystemInfo {
-public:
-    explicit FixedSystem(fs::path drive) : m_drive(std::move(drive)) {}
-    fs::path SystemDrive() const override { return m_drive; }
-    bool IsWow64Process() const override { return false; }
-
-private:
-    fs::path m_drive;
-};
 
 std::string Content(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,7 +57,7 @@ protected:
     }
 
     TempInstallation m_installation;
-    FixedSystem m_system{m_installation.SystemDrive()};
+    FixedSystemInfo m_system{m_installation.SystemDrive()};
     FakeDesktop m_desktop;
     ScriptedMessageBox m_boxes;
     FakeTimerHost m_timers;

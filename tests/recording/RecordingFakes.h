@@ -5,7 +5,7 @@
 
 #include "platform/ports/LocalTime.h"
 #include "platform/ports/Sound.h"
-#include "platform/ports/SystemInfo.h"
+#include "tests/support/FixedSystemInfo.h"
 
 // A local time that reads the same whatever the moment (nothing: the system cannot tell).
 class FixedLocalTime : public ports::LocalTime {
@@ -18,14 +18,4 @@ class RecordedSound : public ports::Sound {
 public:
     std::vector<std::filesystem::path> played;
     void PlayAsync(const std::filesystem::path& waveFile) override { played.push_back(waveFile); }
-};
-
-class FixedSystemInfo : public ports::SystemInfo {
-public:
-    explicit FixedSystemInfo(std::filesystem::path drive) : m_drive(std::move(drive)) {}
-    std::filesystem::path SystemDrive() const override { return m_drive; }
-    bool IsWow64Process() const override { return false; }
-
-private:
-    std::filesystem::path m_drive;
 };

@@ -13,22 +13,13 @@
 #include "platform/profile/PrivateProfile.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/TempInstallation.h"
+#include "tests/support/FixedSystemInfo.h"
 
 namespace fs = std::filesystem;
 using settings::KeyMessage;
 using settings::RecordModeChoice;
 
 namespace {
-
-class FixedSystem : public ports::SystemInfo {
-public:
-    explicit FixedSystem(fs::path drive) : m_drive(std::move(drive)) {}
-    fs::path SystemDrive() const override { return m_drive; }
-    bool IsWow64Process() const override { return false; }
-
-private:
-    fs::path m_drive;
-};
 
 std::string Content(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -51,7 +42,7 @@ protected:
     }
 
     TempInstallation m_installation;
-    FixedSystem m_system{m_installation.SystemDrive()};
+    FixedSystemInfo m_system{m_installation.SystemDrive()};
     FakeDesktop m_desktop;
     settings::SettingsEditor m_editor{m_system, m_desktop};
     std::string m_seenByRecorder;

@@ -9,18 +9,11 @@
 #include "platform/linux/LinuxFileSystem.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
+#include "tests/support/FixedSystemInfo.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class FixedSystem : public ports::SystemInfo {
-public:
-    fs::path drive;
-    bool wow64 = false;
-    fs::path SystemDrive() const override { return drive; }
-    bool IsWow64Process() const override { return wow64; }
-};
 
 std::string Content(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,7 +25,7 @@ protected:
     void SetUp() override { m_system.drive = m_installation.SystemDrive(); }
 
     TempInstallation m_installation;
-    FixedSystem m_system;
+    FixedSystemInfo m_system;
     platform_linux::LinuxFileSystem m_files;
     ScriptedMessageBox m_messageBox;
 };
