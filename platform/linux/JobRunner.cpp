@@ -13,7 +13,6 @@
 // start a runner also takes over every other dead runner's batch of its pool.
 #include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -31,8 +30,8 @@
 #include "InstallationFolder.h"
 #include "JobBatch.h"
 #include "JobOutputCheck.h"
+#include "Spawn.h"
 
-extern char** environ;
 
 namespace {
 
@@ -61,22 +60,7 @@ int TakeSlot(const std::filesystem::path& folder, int bound) {
 // `keep` (if any) becomes the program's descriptor 3 and nothing else of ours goes with it; its
 // own session, as any detached program.
 pid_t Start(const std::vector<std::string>& argv, int keep) {
-    std::vector<std::string> arguments(argv);
-    std::vector<char*> pointers;
-    for (auto& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, 3);
-    else posix_spawn_file_actions_addclose(&actions, kBatchFd);
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    if (::posix_spawnp(&pid, pointers[0], &actions, &attributes, pointers.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
+    return platform_linux::SpawnProgram(argv, {platform_linux::Stdio::Inherited, true, keep});
 }
 
 // A runner of our own for every dead runner's batch of the pool.

@@ -7,31 +7,16 @@
 #include <array>
 #include <cerrno>
 
+#include "Descriptor.h"
+
 namespace platform_linux {
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-}  // namespace
 
 ports::FileContent LinuxFileReader::Read(const std::filesystem::path& path, std::uintmax_t maxBytes) const {
     using Status = ports::FileContent::Status;
     ports::FileContent content;
     const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return content;
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return content;
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
         content.status = Status::TooLarge;
         return content;
@@ -40,7 +25,7 @@ ports::FileContent LinuxFileReader::Read(const std::filesystem::path& path, std:
     content.bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::array<unsigned char, 1 << 16> chunk{};
     for (;;) {
-        const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+        const ssize_t got = ::read(fd.Get(), chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return {};
         if (got == 0) break;

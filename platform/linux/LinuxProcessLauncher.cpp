@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,8 +21,7 @@
 #include <thread>
 
 #include "JobBatch.h"
-
-extern char** environ;
+#include "Spawn.h"
 
 namespace platform_linux {
 namespace {
@@ -71,34 +69,6 @@ private:
     bool m_reaped = false;
 };
 
-// Started in a session of its own, stdio on /dev/null, nothing of ours but `keep` (put on
-// descriptor 3). The process number, or -1.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& argv, int keep) {
-    std::vector<std::string> arguments(argv);
-    std::vector<char*> pointers;
-    for (auto& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    // stderr too: a pipe nobody reads would stall or kill the program once we are gone.
-    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-    if (keep >= 0) posix_spawn_file_actions_adddup2(&actions, keep, 3);
-    posix_spawn_file_actions_addclosefrom_np(&actions, keep >= 0 ? 4 : 3);
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    if (::posix_spawnp(&pid, program.c_str(), &actions, &attributes, pointers.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
-}
-
 // Never a zombie, never waited for by the caller.
 void Reap(pid_t pid) {
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -145,24 +115,8 @@ LinuxProcessLauncher::~LinuxProcessLauncher() {
 }
 
 std::unique_ptr<ports::ChildProcess> LinuxProcessLauncher::StartHidden(const std::filesystem::path& program) {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::string name = program.string();
-    char* argv[] = {name.data(), nullptr};
-    pid_t pid = 0;
-    const int failed = ::posix_spawn(&pid, name.c_str(), &actions, &attributes, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (failed) return nullptr;
+    const pid_t pid = SpawnProgram({program.string()}, {Stdio::InputFromNull, false, -1});
+    if (pid < 0) return nullptr;
     // Safe against reuse: the child is ours and unreaped, so its number is still its own.
     const int pidfd = PidfdOpen(pid);
     if (pidfd < 0) {
@@ -209,8 +163,8 @@ bool LinuxProcessLauncher::HandOver(int fd, const std::filesystem::path& batch) 
         ++starts->pending;
     }
     try {
-        std::thread([starts, runner, argv, fd, batch] {
-            const pid_t pid = Spawn(runner, argv, fd);
+        std::thread([starts, argv, fd, batch] {
+            const pid_t pid = SpawnProgram(argv, {Stdio::AllToNull, true, fd});
             if (pid < 0) ::unlink(batch.c_str());
             ::close(fd);
             {
@@ -290,7 +244,7 @@ bool LinuxProcessLauncher::ShellOpen(const std::string& target) {
 }
 
 bool LinuxProcessLauncher::Open(const std::string& target) {
-    const pid_t pid = Spawn("xdg-open", {"xdg-open", target}, -1);
+    const pid_t pid = SpawnProgram({"xdg-open", target}, {Stdio::AllToNull, true, -1});
     if (pid < 0) return false;
     std::thread(Reap, pid).detach();
     return true;

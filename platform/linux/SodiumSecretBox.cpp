@@ -9,26 +9,13 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "Descriptor.h"
 #include "UserFolders.h"
 
 namespace platform_linux {
 namespace {
 
 using Key = std::array<std::uint8_t, crypto_secretbox_KEYBYTES>;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 bool ReadExactly(int fd, std::uint8_t* data, std::size_t size) {
     std::size_t done = 0;
