@@ -105,7 +105,47 @@ std::string DescribeRefusal(long status, const std::string& answer) {
 
 ports::PutOutcome Failure(std::string why) { return {false, std::move(why)}; }
 
+// What one put holds while curl works on it.
+struct PutTransfer {
+    explicit PutTransfer(std::span<const std::byte> content) : upload{content} {}
+    Upload upload;
+    std::string answer;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+void SetUpPut(CURL* handle, const std::string& url, const std::string& sigv4, const ports::ObjectStoreAccount& account,
+              curl_slist* headers, const Configuration& configuration, PutTransfer& transfer) {
+    const int connectMs = configuration.StorageConnectTimeoutMs();
+    const int totalMs = configuration.StorageTotalTimeoutMs();
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Vomicam");
+    curl_easy_setopt(handle, CURLOPT_AWS_SIGV4, sigv4.c_str());
+    curl_easy_setopt(handle, CURLOPT_USERNAME, account.accessKeyId.c_str());
+    curl_easy_setopt(handle, CURLOPT_PASSWORD, account.accessKeySecret.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(transfer.upload.content.size()));
+    curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadContent);
+    curl_easy_setopt(handle, CURLOPT_READDATA, &transfer.upload);
+    curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, SeekContent);
+    curl_easy_setopt(handle, CURLOPT_SEEKDATA, &transfer.upload);
+    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectAnswer);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer.answer);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs > 0 ? connectMs : 60000));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs > 0 ? totalMs : 300000));
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.error);
+}
+
 }  // namespace
+
+struct CurlObjectStore::TransferEnd {
+    bool finished = false;
+    CURLcode result = CURLE_OK;
+    bool idleExpired = false;
+};
 
 CurlObjectStore::CurlObjectStore(const Configuration& configuration, ports::ObjectStoreAccount account)
     : m_configuration(configuration), m_account(std::move(account)) {}
@@ -129,54 +169,42 @@ ports::PutOutcome CurlObjectStore::Put(const std::string& bucket, const std::str
     std::string contentHash;
     if (!Sha256Hex(content, contentHash)) return Failure("cannot hash the content");
 
-    const std::string url = scheme + "://" + bucket + "." + host + "/" + EncodeKey(key);
-    const std::string sigv4 = "aws:amz:" + m_configuration.StorageRegion() + ":s3";
-    const int connectMs = m_configuration.StorageConnectTimeoutMs();
-    const int idleSetting = m_configuration.StorageIdleTimeoutMs();
-    const int totalMs = m_configuration.StorageTotalTimeoutMs();
-    const std::chrono::milliseconds idleLimit(idleSetting > 0 ? idleSetting : 30000);
-
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) return Failure(curl_easy_strerror(CURLE_FAILED_INIT));
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         curl_slist_append(nullptr, ("x-amz-content-sha256: " + contentHash).c_str()), curl_slist_free_all);
+    PutTransfer transfer(content);
+    SetUpPut(curl.get(), scheme + "://" + bucket + "." + host + "/" + EncodeKey(key),
+             "aws:amz:" + m_configuration.StorageRegion() + ":s3", m_account, headers.get(), m_configuration, transfer);
 
-    Upload upload{content};
-    std::string answer;
-    char error[CURL_ERROR_SIZE] = {};
-    CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Vomicam");
-    curl_easy_setopt(handle, CURLOPT_AWS_SIGV4, sigv4.c_str());
-    curl_easy_setopt(handle, CURLOPT_USERNAME, m_account.accessKeyId.c_str());
-    curl_easy_setopt(handle, CURLOPT_PASSWORD, m_account.accessKeySecret.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(content.size()));
-    curl_easy_setopt(handle, CURLOPT_READFUNCTION, ReadContent);
-    curl_easy_setopt(handle, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(handle, CURLOPT_SEEKFUNCTION, SeekContent);
-    curl_easy_setopt(handle, CURLOPT_SEEKDATA, &upload);
-    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectAnswer);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs > 0 ? connectMs : 60000));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs > 0 ? totalMs : 300000));
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error);
+    const int idleSetting = m_configuration.StorageIdleTimeoutMs();
+    const TransferEnd end = Run(curl.get(), std::chrono::milliseconds(idleSetting > 0 ? idleSetting : 30000));
+    if (!end.finished) {
+        if (end.idleExpired) return Failure(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+        return Failure(m_aborted ? "aborted" : "the transfer stopped");
+    }
+    if (end.result != CURLE_OK) return Failure(transfer.error[0] ? transfer.error : curl_easy_strerror(end.result));
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) return Failure(DescribeRefusal(status, transfer.answer));
+    return {true, {}};
+}
 
+// Runs the transfer until it ends, an abort wakes us, or nothing moved for the idle limit once
+// connected (before that, the connect time-out is curl's).
+CurlObjectStore::TransferEnd CurlObjectStore::Run(void* easy, std::chrono::milliseconds idleLimit) {
+    CURL* handle = static_cast<CURL*>(easy);
+    TransferEnd end;
     const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
-    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
-        return Failure(curl_easy_strerror(CURLE_FAILED_INIT));
+    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) {
+        end.finished = true;
+        end.result = CURLE_FAILED_INIT;
+        return end;
+    }
     {
         const std::lock_guard lock(m_running);
         m_multi = multi.get();
     }
-
-    // Runs the transfer until it ends, an abort wakes us, or nothing moved for the idle limit
-    // once connected (before that, the connect time-out is curl's).
-    bool idleExpired = false;
     auto lastMove = std::chrono::steady_clock::now();
     curl_off_t moved = -1;
     int running = 1;
@@ -192,7 +220,7 @@ ports::PutOutcome CurlObjectStore::Put(const std::string& bucket, const std::str
             moved = up + down;
             lastMove = now;
         } else if (now - lastMove >= idleLimit) {
-            idleExpired = true;
+            end.idleExpired = true;
             break;
         }
         curl_multi_poll(multi.get(), nullptr, 0, kPollMs, nullptr);
@@ -201,27 +229,15 @@ ports::PutOutcome CurlObjectStore::Put(const std::string& bucket, const std::str
         const std::lock_guard lock(m_running);
         m_multi = nullptr;
     }
-
-    CURLcode result = CURLE_OK;
-    bool finished = false;
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
         if (message->msg == CURLMSG_DONE) {
-            result = message->data.result;
-            finished = true;
+            end.result = message->data.result;
+            end.finished = true;
         }
     }
     curl_multi_remove_handle(multi.get(), handle);
-
-    if (!finished) {
-        if (idleExpired) return Failure(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
-        return Failure(m_aborted ? "aborted" : "the transfer stopped");
-    }
-    if (result != CURLE_OK) return Failure(error[0] ? error : curl_easy_strerror(result));
-    long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) return Failure(DescribeRefusal(status, answer));
-    return {true, {}};
+    return end;
 }
 
 ports::ObjectStoreFactory CurlObjectStoreFactory(const Configuration& configuration) {

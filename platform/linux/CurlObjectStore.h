@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include "platform/ports/ObjectStore.h"
@@ -23,6 +24,10 @@ public:
     void Abort() override;
 
 private:
+    struct TransferEnd;
+    // The easy handle's transfer, driven through a multi handle that Abort can wake.
+    TransferEnd Run(void* easy, std::chrono::milliseconds idleLimit);
+
     const Configuration& m_configuration;
     ports::ObjectStoreAccount m_account;
     std::atomic<bool> m_aborted{false};

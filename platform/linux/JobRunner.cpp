@@ -32,7 +32,6 @@
 #include "JobOutputCheck.h"
 #include "Spawn.h"
 
-
 namespace {
 
 using platform_linux::BatchJob;
