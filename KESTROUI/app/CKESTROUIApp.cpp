@@ -6,10 +6,6 @@
 #include "platform/linux/InstanceLock.h"
 
 bool CKESTROUIApp::InitInstance() {
-    // 1-2: the common controls and the framework come with the Qt application object.
-    // 3: ActiveX hosting has no meaning here; no control of ours is one.
-    // 4: the shell manager has no meaning here; the folder browser needs no support object.
-    // 5: the registry key has no meaning here; the program's settings are files.
     ports::Desktop* desktop = m_root.Desktop();
     const auto unusableRuntimeFolder = [this] {
         m_root.MessageBox().Show(u"Vomicam无法使用桌面的运行文件夹：\n" + settings::TextOf(m_root.RuntimeFolder()) +
@@ -17,13 +13,12 @@ bool CKESTROUIApp::InitInstance() {
         return false;
     };
     if (!desktop) return unusableRuntimeFolder();
-    // 6: one program per desktop. The lock closes the gap before the window takes its title, in
+    // One program per desktop. The lock closes the gap before the window takes its title, in
     // which two starts would both run a recorder and write the same profiles.
     bool lockUnusable = false;
     const auto lock = platform_linux::InstanceLock::TryTake(m_root.RuntimeFolder() / kInstanceLockFile, &lockUnusable);
     if (lockUnusable) return unusableRuntimeFolder();
     if (!lock || desktop->FindWindow(u"", recording::kMainWindowTitle)) return false;
-    // 7-8.
     CKESTROUIDlg dialog(m_root.MainWindowParts(), [this](qtui::Dialog& owner) { return m_root.Dialogs(owner); });
     dialog.DoModal();
     return false;

@@ -2,9 +2,7 @@
 #include "CompositionRoot.h"
 
 // The application object: refuses a second run on this desktop, runs the main window
-// modally, and lets the process end when it closes. Made once, by main. The restart manager it
-// declares support for on the replaced platform has no meaning here: nothing restarts the
-// program after an update.
+// modally, and lets the process end when it closes. Made once, by main.
 class CKESTROUIApp {
 public:
     explicit CKESTROUIApp(CompositionRoot& root) : m_root(root) {}

@@ -35,7 +35,7 @@ bool MainWindow::OnInitDialog() {
     // Before the window is on the desktop: a close or any message meanwhile would find a
     // start-up half done.
     m_recorder.EndLeftoverRecorder();
-    m_view.InitialiseBase();  // 1
+    m_view.InitialiseBase();
     // The window exists on the desktop from here on, under the template's empty title.
     m_window = m_parts.desktop.RegisterWindow(kMainWindowClass, u"",
                                               [this](std::uint32_t message, std::uint64_t wParam,
@@ -44,36 +44,39 @@ bool MainWindow::OnInitDialog() {
                                               });
     if (!m_window)
         m_parts.messageBox.Show(u"Vomicam的主窗口无法在桌面上登记，录像程序的通知将收不到。");
-    m_view.SetIcons();  // 2
-    m_view.SetTitle(recording::kMainWindowTitle);  // 3
+    m_view.SetIcons();
+    m_view.SetTitle(recording::kMainWindowTitle);
     if (m_window) m_parts.desktop.SetTitle(*m_window, recording::kMainWindowTitle);
-    const ScreenPixels screen = m_view.PrimaryScreenPixels();  // 4
-    settings::PrepareDisplayKeys(screen.width, screen.height, m_parts.system);  // 5
-    m_view.CentreOnScreen();  // 6
-    m_view.LoadButtonBitmaps();  // 7
-    m_view.CreateToolTips();  // 8
-    m_recorder.StartRecorder();  // 9
+    // The recorder reads the screen's size and its other display keys when it starts.
+    const ScreenPixels screen = m_view.PrimaryScreenPixels();
+    settings::PrepareDisplayKeys(screen.width, screen.height, m_parts.system);
+    m_view.CentreOnScreen();
+    m_view.LoadButtonBitmaps();
+    m_view.CreateToolTips();
+    m_recorder.StartRecorder();
     m_timers.SetTimer(TIMER_RECORDER_WATCH, 1000);
-    ShowHotkeyHint();  // 10
-    const auto saveFolder = settings::PrepareSaveFolder(m_parts.system, m_parts.files, m_parts.messageBox);  // 11
-    m_autoDeleteEnabled = settings::Read(settings::kAutoDeleteOn);  // 12
+    ShowHotkeyHint();
+    const auto saveFolder = settings::PrepareSaveFolder(m_parts.system, m_parts.files, m_parts.messageBox);
+    m_autoDeleteEnabled = settings::Read(settings::kAutoDeleteOn);
     if (m_autoDeleteEnabled == 1) {
         m_autoDeleteHours = settings::Read(settings::kAutoDeleteHours);
         // Only the folder this start prepared: never whatever a refused SavePath still names.
         if (saveFolder) recording::DeleteOldFiles(*saveFolder, m_autoDeleteHours, m_parts.files, m_parts.clock, m_parts.launcher);
     }
-    AutoLogin(m_parts.service, m_parts.loginState, m_parts.messageBox, m_view);  // 13
-    if (saveFolder && !m_parts.files.Exists(*saveFolder)) m_parts.files.CreateFolder(*saveFolder);  // 14
-    m_cycle.StartSaveFolderCheck();  // 15
-    m_view.SetVersionLabel(u"V 1.0.1");  // 16
-    if (settings::Read(settings::kShowGuide) == 1) {  // 17
+    // Before the window is shown, so its account line is right from the start.
+    AutoLogin(m_parts.service, m_parts.loginState, m_parts.messageBox, m_view);
+    if (saveFolder && !m_parts.files.Exists(*saveFolder)) m_parts.files.CreateFolder(*saveFolder);
+    m_cycle.StartSaveFolderCheck();
+    m_view.SetVersionLabel(u"V 1.0.1");
+    // The guide once, just after the window appears, for the start an installer asked it for.
+    if (settings::Read(settings::kShowGuide) == 1) {
         m_timers.SetTimer(TIMER_SHOW_GUIDE, 1);
         settings::Write(settings::kShowGuide, 0);
     }
-    m_cycle.StartReminder();  // 18
-    m_cycle.StartGameWatch();  // 19
-    recording::DeleteLeftoverRecordings(m_parts.files, m_parts.system, m_parts.launcher);  // 20
-    return true;  // 21
+    m_cycle.StartReminder();
+    m_cycle.StartGameWatch();
+    recording::DeleteLeftoverRecordings(m_parts.files, m_parts.system, m_parts.launcher);
+    return true;
 }
 
 void MainWindow::ShowHotkeyHint() {

@@ -27,7 +27,7 @@ inline constexpr int TIMER_SHOW_GUIDE = 4;
 inline constexpr int TIMER_RECORDER_WATCH = 11;
 // The system close, from the window manager or from a peer on the desktop.
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
-// The main window's class on the desktop, the dialog class of the replaced platform.
+// The main window's class on the desktop, the Windows dialog class.
 inline constexpr char16_t kMainWindowClass[] = u"#32770";
 
 // The platform objects the main window works with, made once by the composition root.

@@ -4,8 +4,8 @@
 
 #include "platform/ports/HttpExchange.h"
 
-// How a transport failure of the HTTP exchange reads in the program's language: the replaced
-// system showed the user its own text, not the network library's English.
+// How a transport failure of the HTTP exchange reads in the program's language: Windows
+// shows the user its own text, not the network library's English.
 
 // The program's text for a kind of failure.
 std::u16string_view TransportFailureText(ports::HttpFailureKind kind);

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The few window-system types a plug-in's dialog procedure speaks, with the values the
-// replaced platform gave them, so a procedure reads as it would there. Dialogs of this host
+// The few window-system types a plug-in's dialog procedure speaks, with the values
+// Windows gives them, so a procedure reads as it would there. Dialogs of this host
 // are headless: see OBSDialogBox in OBSApi.h.
 
 using UINT = unsigned int;

@@ -10,7 +10,7 @@ namespace ports {
 class ProgressSink {
 public:
     virtual ~ProgressSink() = default;
-    // Positions outside the bar's range are clamped to it, as the replaced bar did.
+    // Positions outside the bar's range are clamped to it, as the Windows progress bar does.
     virtual void SetPos(int position) = 0;
 };
 

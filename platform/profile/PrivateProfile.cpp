@@ -111,7 +111,7 @@ std::u16string GetPrivateProfileStringW(std::u16string_view section, std::u16str
                                         const std::filesystem::path& file) {
     const auto value = FindValue(section, key, file);
     if (value) return CutToBuffer(text::FromUtf8(*value), bufferUnits);
-    // The replaced service drops the default's trailing blanks.
+    // Windows drops the default's trailing blanks.
     while (!defaultValue.empty() && (defaultValue.back() == u' ' || defaultValue.back() == u'\t'))
         defaultValue.remove_suffix(1);
     return CutToBuffer(std::u16string(defaultValue), bufferUnits);

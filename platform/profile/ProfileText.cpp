@@ -84,7 +84,7 @@ ProfileDocument::ProfileDocument(std::string text) {
     }
 }
 
-// Only the first section of that name counts, as in the replaced service: a key that is
+// Only the first section of that name counts, as in Windows' profile functions: a key that is
 // missing there is missing, whatever a later section of the same name holds.
 std::optional<ProfileDocument::Location> ProfileDocument::Locate(std::string_view section,
                                                                  std::string_view key) const {

@@ -192,7 +192,7 @@ QString Dialog::GetDlgItemText(int id) const { return TextOf(GetDlgItem(id)); }
 void Dialog::CheckDlgButton(int id, bool checked) {
     auto* button = Item<QAbstractButton>(id);
     if (!button || !button->isCheckable()) return;
-    // Qt refuses to clear the checked button of an exclusive group; the replaced call did not.
+    // Qt refuses to clear the checked button of an exclusive group; the Windows call does not.
     const bool exclusive = button->autoExclusive();
     button->setAutoExclusive(exclusive && checked);
     button->setChecked(checked);
@@ -275,8 +275,8 @@ int Dialog::DispatchDeltaPos(int id, const UpDownChange& change) {
 }
 
 void Dialog::Guarded(const std::function<void()>& work) {
-    // The replaced framework reported an exception that reached a command's boundary in a
-    // box and carried on; so do we, and nowhere else.
+    // An exception that reaches a command's boundary is reported in a box and the program
+    // carries on, as MFC does; nowhere else.
     try {
         work();
     } catch (...) {
@@ -346,7 +346,7 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         // A key the focus widget ignores climbs to its parents; the hook sees it once, at the
-        // focus widget, as the replaced message loop did.
+        // focus widget, as the Windows message loop does.
         QWidget* focus = QApplication::focusWidget();
         if (focus && focus != widget && widget->isAncestorOf(focus)) return false;
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -22,7 +22,7 @@ namespace qtui {
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
-// Notification codes that come with a control's command, as on the replaced system.
+// Notification codes that come with a control's command, as on Windows.
 constexpr int BN_CLICKED = 0;     // a button was clicked (also Enter and Esc as commands 1 and 2)
 constexpr int LBN_SELCHANGE = 1;  // the user picked an item of a notifying list box (see ListBox)
 
@@ -60,7 +60,7 @@ public:
 
     void SetTimer(int id, std::int64_t periodMs);
     void KillTimer(int id);
-    // A tick of timer id, as the replaced system's timer message.
+    // A tick of timer id, as Windows' timer message.
     void DispatchTimer(int id);
     // A command of control id, as a click or the Enter and Esc keys send it (code BN_CLICKED),
     // or a control's notification with its code.

@@ -16,7 +16,7 @@ QSize PixelsOfDialogUnits(const QSize& units);
 // QProgressBar, range 0 to 100; UpDown: a qtui::UpDownCtrl; Link: a qtui::LinkCtrl.
 enum class ControlKind { PushButton, DefPushButton, Static, Edit, CheckBox, RadioButton, ListBox, Progress, UpDown, Link };
 
-// Label styles the transparent label reads (the replaced system's static-control bits).
+// Label styles the transparent label reads (Windows' static-control bits).
 constexpr std::uint32_t SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_SIMPLE = 0xB, SS_LEFTNOWORDWRAP = 0xC,
                         SS_NOPREFIX = 0x80, SS_CENTERIMAGE = 0x200, SS_ENDELLIPSIS = 0x4000,
                         SS_PATHELLIPSIS = 0x8000, SS_WORDELLIPSIS = 0xC000;

@@ -9,8 +9,8 @@ namespace qtui {
 
 // The link control: its text drawn underlined (plain text, grey unless coloured otherwise),
 // a pointing-hand cursor, and a left click that opens the address through the shell's "open".
-// Without SetLink a click does nothing. The opener's answer is not looked at, as the replaced
-// control did not look at the shell's.
+// Without SetLink a click does nothing. The opener's answer is not looked at, as the
+// Windows link control does not look at the shell's.
 class LinkCtrl : public QWidget, public TextControl {
     Q_OBJECT
 public:

@@ -77,7 +77,7 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event) {
     QListWidget::mouseReleaseEvent(event);
-    // Qt signals nothing for a click on the selected item; the replaced list box notified at
+    // Qt signals nothing for a click on the selected item; the Windows list box notifies at
     // the end of every click that began on an item.
     if (event->button() != Qt::LeftButton || !std::exchange(m_clickOnItem, false)) return;
     emit UserSelectionChange();

@@ -7,7 +7,7 @@ namespace qtui {
 
 constexpr int LB_ERR = -1;
 
-// A single-selection list box with the replaced list box's operations. Items are plain text.
+// A single-selection list box with the Windows list box's operations. Items are plain text.
 //
 // Notification contract: UserSelectionChange is emitted at the release of every left click of
 // the user that began on an item, also on the item that is already selected, and on every

@@ -5,7 +5,7 @@ class QWidget;
 
 namespace qtui {
 
-// The messages the pre-translation hook sees, numbered as on the replaced system so that the
+// The messages the pre-translation hook sees, numbered as on Windows so that the
 // dialogs' rules read the same ("a key-down of Enter (13)").
 constexpr unsigned WM_KEYDOWN = 0x100;
 constexpr unsigned WM_SYSKEYDOWN = 0x104;

@@ -5,7 +5,7 @@
 namespace qtui {
 
 // A list box used only as a drawing surface: white, framed, showing what was drawn last.
-// Unlike the replaced system, what is drawn is kept and repainted, so covering the window
+// Unlike on Windows, what is drawn is kept and repainted, so covering the window
 // does not wipe the picture.
 class PictureSurface : public QWidget {
     Q_OBJECT

@@ -22,7 +22,7 @@ QMessageBox::StandardButtons ButtonsOf(ports::MessageBoxButtons buttons) {
     return QMessageBox::Ok;
 }
 
-// A box closed without a button (Esc, the window's close) answers as the replaced system did:
+// A box closed without a button (Esc, the window's close) answers as Windows does:
 // Cancel where there is one, otherwise the only button.
 ports::MessageBoxAnswer AnswerOf(int clicked, ports::MessageBoxButtons buttons) {
     switch (clicked) {

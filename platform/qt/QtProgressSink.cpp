@@ -10,7 +10,7 @@ namespace qtui {
 namespace {
 
 void Apply(QProgressBar* bar, int position) {
-    // The replaced bar clamped; QProgressBar ignores a value outside its range.
+    // The Windows bar clamps; QProgressBar ignores a value outside its range.
     if (bar) bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
 }
 

@@ -14,7 +14,7 @@ namespace qtui {
 double DemoTimerScale();
 
 // Window timers of one owner over QTimer. Ticks arrive through the owner's event loop, so
-// nested modal loops keep them running, as the replaced system's modal loops did.
+// nested modal loops keep them running, as Windows' modal loops do.
 // A demo scales every period by the same factor (DemoTimerScale); the owner never knows, and
 // clocks are never scaled. GUI thread only.
 class QtTimerHost : public ports::TimerHost {

@@ -16,8 +16,8 @@ public:
 };
 
 // The window text of any control: a label's, a button's, an edit's, a TextControl's; other
-// widgets keep it as their (never shown) window title, as every window of the replaced system
-// had a text. Always plain text. A null control reads "" and ignores the set.
+// widgets keep it as their (never shown) window title, as every Windows window
+// has a text. Always plain text. A null control reads "" and ignores the set.
 QString TextOf(const QWidget* control);
 void SetTextOf(QWidget* control, const QString& text);
 

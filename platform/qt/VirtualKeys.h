@@ -7,7 +7,7 @@ namespace qtui {
 
 struct KeyDown {
     unsigned message;      // WM_KEYDOWN, or WM_SYSKEYDOWN for Alt combinations and F10
-    unsigned virtualKey;   // the replaced system's virtual-key code
+    unsigned virtualKey;   // Windows' virtual-key code
 };
 
 // The virtual-key code of a key press, whatever the keyboard layout: Latin letters, digits and

@@ -1,6 +1,6 @@
 // The recorder's faults, met by the recorder control the main window drives: missing, crashed
-// while recording, hung. The Part's box where it names one, silence otherwise, and no hang
-// where the replaced platform had none.
+// while recording, hung. The program's box where it has one, silence otherwise, and no hang
+// where a send with a time-out would have none.
 #include <poll.h>
 #include <signal.h>
 
@@ -97,8 +97,8 @@ TEST_F(RecorderFaults, AHungRecorderKeepsTheCloseNoLongerThanItsShutdownAnswerTi
     const auto pid = static_cast<pid_t>(control->RecorderPid());
     ::kill(pid, SIGSTOP);  // alive, its window registered, answering nothing
 
-    // A send without a time-out would wait as long as the recorder hangs, as the replaced
-    // platform's did; the close command's shutdown waits at most its own time.
+    // A send without a time-out would wait as long as the recorder hangs, as a plain send
+    // on Windows does; the close command's shutdown waits at most its own time.
     MustReturn([&] { control->OnClose(); }, std::chrono::duration_cast<std::chrono::seconds>(
                                                 RecorderControl::kShutdownAnswerTime + 10s));
     EXPECT_TRUE(boxes.Boxes().empty());

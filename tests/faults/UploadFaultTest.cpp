@@ -1,5 +1,5 @@
-// The store's and the service's faults met by one upload: "上传失败！", the Part's box where it
-// names one, no registration after a failed put, the player's clip kept, and an outcome within
+// The store's and the service's faults met by one upload: "上传失败！", the program's box where it
+// has one, no registration after a failed put, the player's clip kept, and an outcome within
 // the fixture's minute. [Http] and [Storage] time-outs are short here.
 #include <gtest/gtest.h>
 
