@@ -54,17 +54,8 @@ void Register(Upload& upload, const UploadServices& services) {
     CServiceRequest request = client.NewRequest();
     request.SetKestroUrl(text::FromUtf8(upload.videoAddress));
     request.SetThumbUrl(text::FromUtf8(upload.thumbnailAddress));
-    request.MakeSignature(kClipRegistration);
-    const std::string body = *request.MakeBody(kClipRegistration);
-    ServiceReply reply;
-    try {
-        reply = client.Post(kClipRegistrationPath, body, services.messageBox, kPostFailedMessage);
-    } catch (const ports::HttpTransportError& error) {
-        ShowTransportError(services.messageBox, error);
-        upload.uploadFailed = true;
-        return;
-    }
-    if (!(reply.status == 200 && ReplyHasCode(reply, "0"))) {
+    const auto reply = client.Call(request, kClipRegistration, services.messageBox, kPostFailedMessage);
+    if (!reply || !(reply->status == 200 && ReplyHasCode(*reply, "0"))) {
         upload.uploadFailed = true;
         return;
     }

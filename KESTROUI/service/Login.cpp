@@ -24,17 +24,9 @@ LoginResult LogIn(ServiceClient& client, const LoginState& state, ports::Message
     CServiceRequest request = client.NewRequest();
     request.SetLoginName(input.userName);
     request.SetPassword(UpperMd5(ToNarrow(client.CodePages(), input.password)));
-    request.MakeSignature(kUserLogin);
-    const std::string body = *request.MakeBody(kUserLogin);
-
-    ServiceReply reply;
-    try {
-        reply = client.Post(kUserLoginPath, body, owner, kCannotConnectMessage);
-    } catch (const ports::HttpTransportError& error) {
-        ShowTransportError(owner, error);
-        return {};
-    }
-    if (!reply.text) return {};
+    const auto answer = client.Call(request, kUserLogin, owner, kCannotConnectMessage);
+    if (!answer || !answer->text) return {};
+    const ServiceReply& reply = *answer;
     if (!ReplyHasCode(reply, "0")) {
         if (ReplyHasCode(reply, "2233")) return {false, u"用户名不存在, 请重试！"};
         if (ReplyHasCode(reply, "2222")) return {false, u"密码错误, 请重试！"};
@@ -60,22 +52,14 @@ void AutoLogin(ServiceClient& client, const LoginState& state, ports::MessageBox
         return;
     }
     CServiceRequest request = client.NewRequest();
-    request.MakeSignature(kAutoLogin);
-    const std::string body = *request.MakeBody(kAutoLogin);
-
-    ServiceReply reply;
-    try {
-        reply = client.Post(kAutoLoginPath, body, owner, kCannotConnectMessage);
-    } catch (const ports::HttpTransportError& error) {
-        // A flag left at "1" by an earlier run would let the upload go ahead with a dead token.
-        ShowTransportError(owner, error);
+    const auto answer = client.Call(request, kAutoLogin, owner, kCannotConnectMessage);
+    // Also after a transport failure: a flag left at "1" by an earlier run would let the upload
+    // go ahead with a dead token.
+    if (!answer || !answer->text || !ReplyHasCode(*answer, "0")) {
         state.SetLoggedIn(false);
         return;
     }
-    if (!reply.text || !ReplyHasCode(reply, "0")) {
-        state.SetLoggedIn(false);
-        return;
-    }
+    const ServiceReply& reply = *answer;
     const std::string token = FindReplyValue(reply, "\"object\":\"", kValueLimit, '"');
     if (!token.empty()) state.StoreAccessToken(client.CodePages().FromAnsi(token));
     const std::string nickname = FindReplyValue(reply, "nickName\":\"", kValueLimit, '"');

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,12 @@ public:
 
     // A request with appKey, platform "pc" and v already set, as every caller starts one.
     CServiceRequest NewRequest() const;
-    // PostForm to the operation's path on the configured host. Throws
+    // One call of an operation: signs the request, makes its body and posts it to the
+    // operation's path. A transport failure is shown in a box on `owner` and comes back as no
+    // reply, so it never travels further as an exception.
+    std::optional<ServiceReply> Call(CServiceRequest& request, RequestKind kind, ports::MessageBox& owner,
+                                     std::u16string_view statusMessage);
+    // PostForm of a body as it is to the path on the configured host. Throws
     // ports::HttpTransportError on a transport failure.
     ServiceReply Post(std::string_view path, const std::string& body, ports::MessageBox& owner,
                       std::u16string_view statusMessage);

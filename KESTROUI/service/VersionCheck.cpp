@@ -33,16 +33,9 @@ AboutContent CheckVersion(ServiceClient& client, ports::MessageBox& owner) {
     content.currentVersion = ProgramVersion();
 
     CServiceRequest request = client.NewRequest();
-    request.MakeSignature(kVersionCheck);
-    const std::string body = *request.MakeBody(kVersionCheck);
-    ServiceReply reply;
-    try {
-        reply = client.Post(kVersionCheckPath, body, owner, kCannotConnectMessage);
-    } catch (const ports::HttpTransportError& error) {
-        ShowTransportError(owner, error);
-        return content;
-    }
-    if (!reply.text) return content;
+    const auto answer = client.Call(request, kVersionCheck, owner, kCannotConnectMessage);
+    if (!answer || !answer->text) return content;
+    const ServiceReply& reply = *answer;
 
     if (ReplyHasCode(reply, "0")) {
         content.description = Utf8Value(reply, "\"vDesc\":\"", 1024, '"');
