@@ -1,7 +1,7 @@
 #include "CKESTROUIApp.h"
 
 #include "CKESTROUIDlg.h"
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/linux/InstanceLock.h"
 
@@ -18,7 +18,7 @@ bool CKESTROUIApp::InitInstance() {
     bool lockUnusable = false;
     const auto lock = platform_linux::InstanceLock::TryTake(m_root.RuntimeFolder() / kInstanceLockFile, &lockUnusable);
     if (lockUnusable) return unusableRuntimeFolder();
-    if (!lock || desktop->FindWindow(u"", recording::kMainWindowTitle)) return false;
+    if (!lock || desktop->FindWindow(u"", protocol::kMainWindowTitle)) return false;
     CKESTROUIDlg dialog(m_root.MainWindowParts(), [this](qtui::Dialog& owner) { return m_root.Dialogs(owner); });
     dialog.DoModal();
     return false;

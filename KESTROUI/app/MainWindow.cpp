@@ -2,7 +2,7 @@
 
 #include "KESTROUI/recording/ClipExtraction.h"
 #include "KESTROUI/recording/OldFileDeletion.h"
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
 #include "KESTROUI/service/Login.h"
 #include "KESTROUI/settings/Hotkeys.h"
 #include "KESTROUI/settings/SettingsFiles.h"
@@ -45,8 +45,8 @@ bool MainWindow::OnInitDialog() {
     if (!m_window)
         m_parts.messageBox.Show(u"Vomicam的主窗口无法在桌面上登记，录像程序的通知将收不到。");
     m_view.SetIcons();
-    m_view.SetTitle(recording::kMainWindowTitle);
-    if (m_window) m_parts.desktop.SetTitle(*m_window, recording::kMainWindowTitle);
+    m_view.SetTitle(protocol::kMainWindowTitle);
+    if (m_window) m_parts.desktop.SetTitle(*m_window, protocol::kMainWindowTitle);
     // The recorder reads the screen's size and its other display keys when it starts.
     const ScreenPixels screen = m_view.PrimaryScreenPixels();
     settings::PrepareDisplayKeys(screen.width, screen.height, m_parts.system);
@@ -80,7 +80,7 @@ bool MainWindow::OnInitDialog() {
 }
 
 void MainWindow::ShowHotkeyHint() {
-    m_view.SetStatusLine(HintText(settings::KeyNameOf(settings::ReadStartHotkey(), settings::KeyNameVariant::MainWindow)));
+    m_view.SetStatusLine(HintText(protocol::KeyNameOf(settings::ReadStartHotkey(), protocol::KeyNameVariant::MainWindow)));
 }
 
 void MainWindow::OnTimer(int id) {
@@ -101,11 +101,11 @@ void MainWindow::OnTimer(int id) {
 
 std::int64_t MainWindow::OnWindowMessage(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
     switch (message) {
-    case recording::WM_RECORDER_STARTED:
+    case protocol::WM_RECORDER_STARTED:
         return m_cycle.OnRecorderStarted(wParam, lParam);
-    case recording::WM_RECORDER_FINISHED:
+    case protocol::WM_RECORDER_FINISHED:
         return m_cycle.OnRecorderFinished(wParam, lParam);
-    case recording::WM_RECORDER_MARK:
+    case protocol::WM_RECORDER_MARK:
         return m_cycle.OnRecorderMark(wParam, lParam);
     case WM_CLOSE:
         OnClose();

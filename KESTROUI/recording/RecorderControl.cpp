@@ -1,7 +1,7 @@
 #include "RecorderControl.h"
 
 #include "KESTROUI/settings/SettingsFiles.h"
-#include "RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
 
 namespace recording {
 
@@ -10,10 +10,10 @@ RecorderControl::RecorderControl(ports::ProcessLauncher& launcher, ports::Deskto
     : m_launcher(launcher), m_desktop(desktop), m_messageBox(messageBox) {}
 
 void RecorderControl::EndLeftoverRecorder() {
-    const auto window = m_desktop.FindWindow(kRecorderWindowClass, u"");
+    const auto window = m_desktop.FindWindow(protocol::kRecorderWindowClass, u"");
     const auto owner = window ? m_desktop.WindowProcess(*window) : std::nullopt;
     if (!owner) return;
-    m_desktop.SendMessageTimeout(*window, WM_RECORDER_SHUTDOWN, 0, 0, kShutdownAnswerTime);
+    m_desktop.SendMessageTimeout(*window, protocol::WM_RECORDER_SHUTDOWN, 0, 0, kShutdownAnswerTime);
     const auto gone = [&] { return m_desktop.WindowProcess(*window) != owner; };
     if (!m_desktop.ServeOwnWindowsUntil(gone, kShutdownAnswerTime)) m_launcher.EndLeftover(*owner);
 }
@@ -37,15 +37,15 @@ void RecorderControl::ReviveIfEnded(std::int64_t nowSeconds) {
 }
 
 bool RecorderControl::SendToRecorder(std::uint32_t message) {
-    const auto window = m_desktop.FindWindow(kRecorderWindowClass, u"");
+    const auto window = m_desktop.FindWindow(protocol::kRecorderWindowClass, u"");
     if (!window) return false;
     return m_desktop.SendMessage(*window, message, 0, 0).has_value();
 }
 
 void RecorderControl::OnClose() {
     settings::Write(settings::kLoggedIn, 0);
-    if (const auto window = m_desktop.FindWindow(kRecorderWindowClass, u""))
-        m_desktop.SendMessageTimeout(*window, WM_RECORDER_SHUTDOWN, 0, 0, kShutdownAnswerTime);
+    if (const auto window = m_desktop.FindWindow(protocol::kRecorderWindowClass, u""))
+        m_desktop.SendMessageTimeout(*window, protocol::WM_RECORDER_SHUTDOWN, 0, 0, kShutdownAnswerTime);
     StopRecorder();
 }
 

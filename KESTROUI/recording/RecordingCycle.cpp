@@ -1,7 +1,8 @@
 #include "RecordingCycle.h"
 
 #include "KESTROUI/settings/SettingsFiles.h"
-#include "RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
+#include "RecordingStamp.h"
 
 namespace recording {
 namespace {
@@ -96,13 +97,13 @@ void RecordingCycle::RecordingStartStep() {
     m_clipsReady = false;
     m_marks.count = 0;
     m_marks.times[0] = m_parts.clock.NowSeconds();
-    m_parts.recorder.SendToRecorder(WM_RECORDER_START);
+    m_parts.recorder.SendToRecorder(protocol::WM_RECORDER_START);
 }
 
 bool RecordingCycle::GameEndedStep() {
     // A tick must not run this step again while the recorder is still answering our stop.
     m_endingGame = true;
-    const bool stopDelivered = m_parts.recorder.SendToRecorder(WM_RECORDER_STOP);
+    const bool stopDelivered = m_parts.recorder.SendToRecorder(protocol::WM_RECORDER_STOP);
     m_endingGame = false;
     m_parts.timers.KillTimer(TIMER_WATCH_GAME_EXIT);
     m_inGameRecording = false;

@@ -1,21 +1,8 @@
 #pragma once
-#include <string>
-#include <string_view>
+#include "protocol/KeyNames.h"
 
-// Hotkey values (one virtual-key code as decimal text, no modifiers) and their names.
+// The start and stop hotkeys in the recorder profile.
 namespace settings {
-
-enum class KeyNameVariant {
-    MainWindow,      // code 4 is "鼠标中间"
-    SettingsDialog,  // code 4 is "鼠标中键"
-};
-
-std::u16string KeyNameOf(int code, KeyNameVariant variant);
-
-// Blanks skipped, one optional sign, digits to the first non-digit; no digits give 0.
-int ParseHotkeyValue(std::u16string_view text);
-// "%d": no sign for key codes, no leading zeros.
-std::u16string FormatHotkeyValue(int code);
 
 int ReadStartHotkey();
 int ReadStopHotkey();

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Hotkeys.h"
-#include "KESTROUI/recording/RecorderMessages.h"
 #include "SettingsFiles.h"
-#include "StorableKeys.h"
+#include "protocol/RecorderMessages.h"
+#include "protocol/StorableKeys.h"
 
 namespace settings {
 
@@ -44,8 +44,8 @@ SettingsShown SettingsEditor::Open() {
     m_saveFileName = savePath.substr(savePath.rfind(u'/') + 1);
     m_saveFolderShown = SaveFolderOf(savePath) + u"/";
     shown.saveFolder = m_saveFolderShown;
-    shown.startHotkeyName = KeyNameOf(ReadStartHotkey(), KeyNameVariant::SettingsDialog);
-    shown.stopHotkeyName = KeyNameOf(ReadStopHotkey(), KeyNameVariant::SettingsDialog);
+    shown.startHotkeyName = protocol::KeyNameOf(ReadStartHotkey(), protocol::KeyNameVariant::SettingsDialog);
+    shown.stopHotkeyName = protocol::KeyNameOf(ReadStopHotkey(), protocol::KeyNameVariant::SettingsDialog);
     shown.autoStop = Read(kAutoStop) != 0;
     m_interval = Read(kAutoDeleteHours);
     shown.interval = DecimalText(m_interval);
@@ -71,16 +71,16 @@ std::optional<std::u16string> SettingsEditor::OnIntervalArrow(int proposedChange
 
 std::optional<std::u16string> SettingsEditor::CaptureKey(KeyMessage message, int virtualKey) {
     // Only codes of the one table the recorder also watches, so every stored key works.
-    if (message != KeyMessage::KeyDown || !IsStorableKey(virtualKey)) return std::nullopt;
-    m_pendingStart = FormatHotkeyValue(virtualKey);
+    if (message != KeyMessage::KeyDown || !protocol::IsStorableKey(virtualKey)) return std::nullopt;
+    m_pendingStart = protocol::FormatHotkeyValue(virtualKey);
     m_startChanged = true;
-    return KeyNameOf(virtualKey, KeyNameVariant::SettingsDialog);
+    return protocol::KeyNameOf(virtualKey, protocol::KeyNameVariant::SettingsDialog);
 }
 
 std::u16string SettingsEditor::CaptureMiddleButton() {
-    m_pendingStart = FormatHotkeyValue(kMiddleButton);
+    m_pendingStart = protocol::FormatHotkeyValue(kMiddleButton);
     m_startChanged = true;
-    return KeyNameOf(kMiddleButton, KeyNameVariant::SettingsDialog);
+    return protocol::KeyNameOf(kMiddleButton, protocol::KeyNameVariant::SettingsDialog);
 }
 
 void SettingsEditor::Save(const SettingsControls& controls) {
@@ -90,8 +90,8 @@ void SettingsEditor::Save(const SettingsControls& controls) {
     Write(kAutoDeleteHours, m_interval);
     if (m_startChanged) Write(kStartStreamHotkey, m_pendingStart);
     if (controls.recordMode != RecordModeChoice::None) Write(kRecordMode, ModeValue(controls.recordMode));
-    if (const auto recorder = m_desktop.FindWindow(recording::kRecorderWindowClass, u""))
-        m_desktop.SendMessage(*recorder, recording::WM_RECORDER_SETTINGS_CHANGED, 0, 0);
+    if (const auto recorder = m_desktop.FindWindow(protocol::kRecorderWindowClass, u""))
+        m_desktop.SendMessage(*recorder, protocol::WM_RECORDER_SETTINGS_CHANGED, 0, 0);
 }
 
 }  // namespace settings

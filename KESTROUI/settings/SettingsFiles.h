@@ -3,13 +3,15 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/RecorderProfileKeys.h"
+
 // The program's three settings files and every key it touches, with the default each reader
 // uses. Paths are relative to the installation folder, the process's current directory.
 // Nothing is cached: every Read goes to the file, every Write to the file at once, and a write
 // that fails is ignored (the next read yields the old value or the default).
 namespace settings {
 
-inline constexpr std::string_view kRecorderProfile = "./profiles/kestro.ini";
+using protocol::kRecorderProfile;
 inline constexpr std::string_view kMainStateFile = "./VKS/1B9C3E4C1C9AB1FE.VKS";
 inline constexpr std::string_view kAccountStateFile = "./VKS/AE2E42C76ADA3F40.VKS";
 
@@ -19,19 +21,8 @@ inline constexpr std::string_view kPreviewPlaceholder = "./VKS/75E5C56575CACA06.
 // Guide pictures 1 to 5.
 std::filesystem::path GuidePicture(int number);
 
-struct IntSetting {
-    std::string_view file;
-    std::u16string_view section;
-    std::u16string_view key;
-    int defaultValue;
-};
-
-struct TextSetting {
-    std::string_view file;
-    std::u16string_view section;
-    std::u16string_view key;
-    std::u16string_view defaultValue;
-};
+using protocol::IntSetting;
+using protocol::TextSetting;
 
 // Where a scrambled or protected value lives.
 struct StoredSetting {
@@ -42,13 +33,13 @@ struct StoredSetting {
 
 // Recorder profile, shared with the recorder.
 inline constexpr IntSetting kDisableAero{kRecorderProfile, u"Video", u"DisableAero", 0};
-inline constexpr IntSetting kBaseHeight{kRecorderProfile, u"Video", u"BaseHeight", 0};
-inline constexpr IntSetting kBaseWidth{kRecorderProfile, u"Video", u"BaseWidth", 0};
-inline constexpr TextSetting kStartStreamHotkey{kRecorderProfile, u"Publish", u"StartStreamHotkey", u"49"};
+using protocol::kBaseHeight;
+using protocol::kBaseWidth;
+using protocol::kStartStreamHotkey;
 inline constexpr TextSetting kStopStreamHotkey{kRecorderProfile, u"Publish", u"StopStreamHotkey", u"50"};
 // Its default names the system drive; read it through ReadSavePath.
-inline constexpr std::u16string_view kSavePathSection = u"Publish";
-inline constexpr std::u16string_view kSavePathKey = u"SavePath";
+using protocol::kSavePathKey;
+using protocol::kSavePathSection;
 inline constexpr IntSetting kAutoDeleteOn{kRecorderProfile, u"AutoDelete", u"IsTrue", 1};
 inline constexpr IntSetting kAutoDeleteHours{kRecorderProfile, u"AutoDelete", u"AutoDeleteTime", 48};
 inline constexpr IntSetting kRecordMode{kRecorderProfile, u"RecordMode", u"nRecordMode", 0};

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "QtDialogPresenter.h"
-#include "RecorderMessages.h"
+#include "KestroSrMessages.h"
 #include "Studio.h"
 
 namespace recorder {
@@ -35,7 +35,7 @@ int ConfigurePlugin(ports::Desktop& desktop, const std::string& name) {
     }
     std::printf("%s: dialog ended with %ld\n", name.c_str(), static_cast<long>(*result));
     if (*result == 1)
-        if (const auto window = desktop.FindWindow(kRecorderClass, u""))
+        if (const auto window = desktop.FindWindow(protocol::kRecorderWindowClass, u""))
             desktop.SendMessage(*window, KESTROSR_RELOAD_PLUGINS, 0, 0);
     return 0;
 }

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "KESTROUI/settings/Hotkeys.h"
-#include "KESTROUI/settings/StorableKeys.h"
 #include "platform/linux/KeyPositions.h"
 #include "platform/profile/Utf16.h"
+#include "protocol/KeyNames.h"
+#include "protocol/StorableKeys.h"
 
 namespace recorder {
 
@@ -69,9 +69,9 @@ std::optional<unsigned> ButtonOfVirtualKey(int code) {
 }
 
 std::string NameOfVirtualKey(int code) {
-    for (const auto& key : settings::StorableKeys())
+    for (const auto& key : protocol::StorableKeys())
         if (key.code == code) return key.name;
-    return text::ToUtf8(settings::KeyNameOf(code, settings::KeyNameVariant::SettingsDialog));
+    return text::ToUtf8(protocol::KeyNameOf(code, protocol::KeyNameVariant::SettingsDialog));
 }
 
 HotkeyWatch::HotkeyWatch(std::string display, std::function<void()> onPress)

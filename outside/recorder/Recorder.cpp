@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "RecorderMessages.h"
+#include "KestroSrMessages.h"
 
 namespace recorder {
 namespace {
@@ -60,7 +60,7 @@ Recorder::~Recorder() {
 
 bool Recorder::Open() {
     const auto window = m_desktop.RegisterWindow(
-        kRecorderClass, kRecorderTitle, [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
+        protocol::kRecorderWindowClass, protocol::kRecorderTitle, [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
             return Handle(message, wParam, lParam);
         });
     if (!window) return false;
@@ -82,16 +82,16 @@ std::int64_t Recorder::Handle(std::uint32_t message, std::uint64_t wParam, std::
         ApplyVolumes();
         return done ? 1 : 0;
     }
-    case WM_RECORDER_START:
+    case protocol::WM_RECORDER_START:
         Start();
         break;
-    case WM_RECORDER_STOP:
+    case protocol::WM_RECORDER_STOP:
         Stop();
         break;
-    case WM_RECORDER_SETTINGS_CHANGED:
+    case protocol::WM_RECORDER_SETTINGS_CHANGED:
         m_takeSettings(ReadRecorderProfile());
         break;
-    case WM_RECORDER_SHUTDOWN:
+    case protocol::WM_RECORDER_SHUTDOWN:
         // The main program terminates us as soon as this is answered.
         CompleteNow();
         m_loop.Quit(0);
@@ -117,7 +117,7 @@ std::int64_t Recorder::Handle(std::uint32_t message, std::uint64_t wParam, std::
 }
 
 void Recorder::PressHotkey() {
-    m_loop.Post([this] { Notify(WM_RECORDER_MARK, 0); });
+    m_loop.Post([this] { Notify(protocol::WM_RECORDER_MARK, 0); });
 }
 
 void Recorder::Start() {
@@ -160,7 +160,7 @@ void Recorder::WatchMainWindow() {
     m_mainWindowTimer = m_loop.After(kMainWindowCheck, [this] {
         if (!m_capture || m_stopping) return;
         const auto now = std::chrono::steady_clock::now();
-        if (m_desktop.FindWindow(u"", kMainWindowTitle)) {
+        if (m_desktop.FindWindow(u"", protocol::kMainWindowTitle)) {
             m_mainWindowSeen = now;
         } else if (now - m_mainWindowSeen >= kMainWindowGone) {
             std::fprintf(stderr, "KestroSr: no window titled \"Vomicam\" for %lld s: the recording is stopped\n",
@@ -195,7 +195,7 @@ void Recorder::OnProgress() {
     if (!*begun || m_begun) return;
     m_begun = true;
     if (m_stopping) m_capture->Finish();
-    Notify(WM_RECORDER_STARTED, 0);
+    Notify(protocol::WM_RECORDER_STARTED, 0);
 }
 
 void Recorder::Stop() {
@@ -218,7 +218,7 @@ void Recorder::OnCaptureEnded() {
     ReleaseOutput();
     m_stopping = false;
     if (asked && status == 0)
-        Notify(WM_RECORDER_FINISHED, static_cast<std::uint32_t>(m_stamp));
+        Notify(protocol::WM_RECORDER_FINISHED, static_cast<std::uint32_t>(m_stamp));
     else
         std::fprintf(stderr, "KestroSr: ffmpeg ended %s (status %d)\n", asked ? "badly" : "by itself", status);
     if (m_quitWhenIdle) m_loop.Quit(0);
@@ -246,7 +246,7 @@ void Recorder::CompleteNow() {
 }
 
 void Recorder::Notify(std::uint32_t message, std::uint64_t wParam) {
-    if (const auto main = m_desktop.FindWindow(u"", kMainWindowTitle)) m_desktop.SendMessage(*main, message, wParam, 0);
+    if (const auto main = m_desktop.FindWindow(u"", protocol::kMainWindowTitle)) m_desktop.SendMessage(*main, message, wParam, 0);
 }
 
 }  // namespace recorder

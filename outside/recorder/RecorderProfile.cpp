@@ -6,11 +6,11 @@
 #include "platform/profile/Configuration.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
+#include "protocol/KeyNames.h"
+#include "protocol/RecorderProfileKeys.h"
 
 namespace recorder {
 namespace {
-
-const std::filesystem::path kProfile = "./profiles/kestro.ini";
 
 int EvenSize(int value, int fallback) {
     if (value <= 0) value = fallback;
@@ -27,16 +27,20 @@ std::filesystem::path SaveFolderOf(const std::filesystem::path& savePath) {
 RecorderProfile ReadRecorderProfile() {
     const auto drive = platform_linux::SystemDriveFolder(Configuration("./vomicam.ini").SystemDrive());
     const auto fallback = text::FromUtf8((drive / "kestroTemp" / "kestro.mp4").string());
-    const auto savePath = profile::GetPrivateProfileStringW(u"Publish", u"SavePath", fallback,
-                                                            profile::kTextBufferUnits, kProfile);
+    const std::filesystem::path file(protocol::kRecorderProfile);
+    const auto readInt = [&file](const protocol::IntSetting& setting) {
+        return profile::GetPrivateProfileIntW(setting.section, setting.key, setting.defaultValue, file);
+    };
+    const auto savePath = profile::GetPrivateProfileStringW(protocol::kSavePathSection, protocol::kSavePathKey,
+                                                            fallback, profile::kTextBufferUnits, file);
     RecorderProfile result;
     result.saveFolder = SaveFolderOf(text::ToUtf8(savePath.empty() ? fallback : savePath));
-    result.width = EvenSize(profile::GetPrivateProfileIntW(u"Video", u"BaseWidth", 0, kProfile), 1280);
-    result.height = EvenSize(profile::GetPrivateProfileIntW(u"Video", u"BaseHeight", 0, kProfile), 720);
-    result.framesPerSecond = std::clamp(profile::GetPrivateProfileIntW(u"Video", u"FPS", 30, kProfile), 1, 120);
-    const auto hotkey = profile::GetPrivateProfileStringW(u"Publish", u"StartStreamHotkey", u"49",
-                                                          profile::kTextBufferUnits, kProfile);
-    result.startHotkey = std::atoi(text::ToUtf8(hotkey).c_str());
+    result.width = EvenSize(readInt(protocol::kBaseWidth), 1280);
+    result.height = EvenSize(readInt(protocol::kBaseHeight), 720);
+    result.framesPerSecond = std::clamp(readInt(protocol::kFramesPerSecond), 1, 120);
+    const auto& hotkey = protocol::kStartStreamHotkey;
+    result.startHotkey = protocol::ParseHotkeyValue(profile::GetPrivateProfileStringW(
+        hotkey.section, hotkey.key, hotkey.defaultValue, profile::kTextBufferUnits, file));
     return result;
 }
 

@@ -21,7 +21,7 @@
 #include "ConfigureCommand.h"
 #include "HotkeyWatch.h"
 #include "Recorder.h"
-#include "RecorderMessages.h"
+#include "KestroSrMessages.h"
 #include "RecorderProfile.h"
 #include "Studio.h"
 #include "platform/linux/InstallationFolder.h"
@@ -37,7 +37,7 @@ const char kUsage[] =
 
 // Sends one of our messages to the running recorder; the exit code.
 int Tell(ports::Desktop& desktop, std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
-    const auto window = desktop.FindWindow(recorder::kRecorderClass, u"");
+    const auto window = desktop.FindWindow(protocol::kRecorderWindowClass, u"");
     const auto result = window ? desktop.SendMessage(*window, message, wParam, lParam) : std::nullopt;
     if (!result) {
         std::fprintf(stderr, "KestroSr: no recorder is running\n");

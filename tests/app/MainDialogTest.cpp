@@ -14,7 +14,7 @@
 #include "KESTROUI/app/CKESTROUIDlg.h"
 #include "KESTROUI/app/CompositionRoot.h"
 #include "KESTROUI/ui/CConnectPC.h"
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/ui/CDirectDlg.h"
 #include "KESTROUI/ui/CRozBitmapButton.h"

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "KESTROUI/app/MainWindow.h"
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
 #include "KESTROUI/settings/Hotkeys.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "MainWindowFakes.h"
@@ -242,14 +242,14 @@ TEST_F(MainWindowTest, WithoutAutomaticLoginNothingIsPostedAndTheFlagReadsLogged
 TEST_F(MainWindowTest, TheRecordersNoticesAndTheSystemCloseReachTheirHandlers) {
     Open();
     const auto own = *window->DesktopWindow();
-    EXPECT_EQ(desktop.Deliver(own, recording::WM_RECORDER_STARTED, 7, 7), 0);
+    EXPECT_EQ(desktop.Deliver(own, protocol::WM_RECORDER_STARTED, 7, 7), 0);
     EXPECT_EQ(view.status, std::u16string(50, u' ') + u"正在录制...");
-    EXPECT_EQ(desktop.Deliver(own, recording::WM_RECORDER_FINISHED, 1214093015, 0), 0);
+    EXPECT_EQ(desktop.Deliver(own, protocol::WM_RECORDER_FINISHED, 1214093015, 0), 0);
     EXPECT_EQ(view.status, std::u16string(54, u' ') + u"录制结束");
     EXPECT_EQ(window->Cycle().RecordingStamp(), u"12-14-09-30-15");
     EXPECT_TRUE(timers.IsRunning(recording::TIMER_EXTRACT_CLIPS));
     timers.KillTimer(recording::TIMER_REMINDER);
-    EXPECT_EQ(desktop.Deliver(own, recording::WM_RECORDER_MARK, 0, 0), 0);
+    EXPECT_EQ(desktop.Deliver(own, protocol::WM_RECORDER_MARK, 0, 0), 0);
     EXPECT_TRUE(timers.IsRunning(recording::TIMER_REMINDER)) << "a mark restarts the reminder";
     EXPECT_EQ(desktop.Deliver(own, 1322, 0, 0), 0) << "not a message of the main window";
 
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, TheClipLibraryWaitsWhileClipsAreBeingMade) {
     EXPECT_EQ(log, EventLog{"dialog progress 0"}) << "during the recording";
 
     const auto own = *window->DesktopWindow();
-    desktop.Deliver(own, recording::WM_RECORDER_FINISHED, 1, 0);
+    desktop.Deliver(own, protocol::WM_RECORDER_FINISHED, 1, 0);
     log.clear();
     window->OnClipLibrary();
     EXPECT_EQ(log, EventLog{"dialog progress 2"}) << "two marks, two ticks to wait";
@@ -364,7 +364,7 @@ TEST_F(MainWindowTest, CloseLogsOutTellsTheRecorderWithinTenSecondsAndEndsOnce) 
     window->OnClose();
 
     EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
-    EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{recording::WM_RECORDER_SHUTDOWN});
+    EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_SHUTDOWN});
     EXPECT_EQ(desktop.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(10)});
     EXPECT_EQ(closesWhileTelling, 1);
     EXPECT_EQ(launcher.terminated.size(), 1u);

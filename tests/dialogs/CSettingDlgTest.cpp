@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "DialogShots.h"
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
 #include "KESTROUI/ui/CRozBitmapButton.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/qt/UpDownCtrl.h"
@@ -50,7 +50,7 @@ protected:
     // A free spot of the dialog's own surface, between the rows of controls.
     static QPoint Surface() { return QPoint(300, 250); }
     void AddRecorder() {
-        m_desktop.AddForeignWindow(recording::kRecorderWindowClass, u"KestroSr", [this](const auto&) {
+        m_desktop.AddForeignWindow(protocol::kRecorderWindowClass, u"KestroSr", [this](const auto&) {
             m_seenByRecorder = Content(m_installation.RecorderProfile());
             return std::optional<std::int64_t>(0);
         });

@@ -6,7 +6,7 @@
 
 #include "FaultWatch.h"
 #include "KESTROUI/recording/RecorderControl.h"
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxProcessLauncher.h"
@@ -32,7 +32,7 @@ protected:
         desktop = platform_linux::LinuxDesktop::Open(installation.RuntimeFolder());
         ASSERT_TRUE(desktop);
         control = std::make_unique<RecorderControl>(launcher, *desktop, boxes);
-        mainWindow = desktop->RegisterWindow(u"KESTROUI", kMainWindowTitle,
+        mainWindow = desktop->RegisterWindow(u"KESTROUI", protocol::kMainWindowTitle,
                                              [this](std::uint32_t message, std::uint64_t, std::uint64_t) {
                                                  notices.push_back(message);
                                                  return std::int64_t{0};
@@ -65,8 +65,8 @@ TEST_F(RecorderFaults, AMissingRecorderIsShownOnceAndTheCycleGoesOnWithoutIt) {
     fs::remove("KestroSr");
     MustReturn([&] {
         control->StartRecorder();
-        EXPECT_FALSE(control->SendToRecorder(WM_RECORDER_START));
-        EXPECT_FALSE(control->SendToRecorder(WM_RECORDER_STOP));
+        EXPECT_FALSE(control->SendToRecorder(protocol::WM_RECORDER_START));
+        EXPECT_FALSE(control->SendToRecorder(protocol::WM_RECORDER_STOP));
         control->OnClose();
     });
     ASSERT_EQ(boxes.Boxes().size(), 1u);
@@ -75,25 +75,25 @@ TEST_F(RecorderFaults, AMissingRecorderIsShownOnceAndTheCycleGoesOnWithoutIt) {
 
 TEST_F(RecorderFaults, ARecorderThatCrashedWhileRecordingIsSkippedWithoutAWord) {
     control->StartRecorder();
-    ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(kRecorderWindowClass, u"").has_value(); }, 10s));
-    ASSERT_TRUE(control->SendToRecorder(WM_RECORDER_START));
-    ASSERT_TRUE(PumpUntil([&] { return Noticed(WM_RECORDER_STARTED); }, 10s));
+    ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(protocol::kRecorderWindowClass, u"").has_value(); }, 10s));
+    ASSERT_TRUE(control->SendToRecorder(protocol::WM_RECORDER_START));
+    ASSERT_TRUE(PumpUntil([&] { return Noticed(protocol::WM_RECORDER_STARTED); }, 10s));
     ::kill(static_cast<pid_t>(control->RecorderPid()), SIGKILL);
-    ASSERT_TRUE(WaitUntil([&] { return !desktop->FindWindow(kRecorderWindowClass, u"").has_value(); }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return !desktop->FindWindow(protocol::kRecorderWindowClass, u"").has_value(); }, 10s));
 
     MustReturn([&] {
-        EXPECT_FALSE(control->SendToRecorder(WM_RECORDER_STOP)) << "dropped: no recorder window";
+        EXPECT_FALSE(control->SendToRecorder(protocol::WM_RECORDER_STOP)) << "dropped: no recorder window";
         control->OnClose();
     });
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_FALSE(Noticed(WM_RECORDER_FINISHED));
+    EXPECT_FALSE(Noticed(protocol::WM_RECORDER_FINISHED));
     EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s))
         << "the capture went with its recorder";
 }
 
 TEST_F(RecorderFaults, AHungRecorderKeepsTheCloseNoLongerThanItsShutdownAnswerTime) {
     control->StartRecorder();
-    ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(kRecorderWindowClass, u"").has_value(); }, 10s));
+    ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(protocol::kRecorderWindowClass, u"").has_value(); }, 10s));
     const auto pid = static_cast<pid_t>(control->RecorderPid());
     ::kill(pid, SIGSTOP);  // alive, its window registered, answering nothing
 

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "HotkeyWatch.h"
-#include "KESTROUI/settings/StorableKeys.h"
-#include "RecorderMessages.h"
+#include "protocol/StorableKeys.h"
+#include "KestroSrMessages.h"
 #include "StandInFixture.h"
 #include "platform/linux/KeyPositions.h"
 #include "tests/support/VirtualDisplay.h"
@@ -32,7 +32,7 @@ protected:
     }
     void UseHotkey(int code) {
         WriteProfile(u"Publish", u"StartStreamHotkey", text::FromUtf8(std::to_string(code)));
-        EXPECT_EQ(SendToRecorder(WM_RECORDER_SETTINGS_CHANGED), 0);
+        EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_SETTINGS_CHANGED), 0);
     }
     bool Press(int code) {
         if (const auto button = ButtonOfVirtualKey(code)) return display->PressButton(*button);
@@ -53,7 +53,7 @@ protected:
 
 std::vector<unsigned long> FirstKeysymsOfTheTable() {
     std::vector<unsigned long> keysyms;
-    for (const auto& key : settings::StorableKeys())
+    for (const auto& key : protocol::StorableKeys())
         if (const auto all = KeysymsOfVirtualKey(key.code); !all.empty()) keysyms.push_back(all.front());
     return keysyms;
 }
@@ -66,12 +66,12 @@ TEST_F(HotkeyWatchTest, EveryStorableHotkeyMarksAndStillReachesTheFocusedProgram
     FocusedWindow game;
     ASSERT_TRUE(StartRecorder(errorLog));
     int marks = 0;
-    for (const auto& key : settings::StorableKeys()) {
+    for (const auto& key : protocol::StorableKeys()) {
         UseHotkey(key.code);
         ASSERT_TRUE(Press(key.code)) << key.name << " cannot be pressed";
-        EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == marks + 1; }, std::chrono::seconds(10)))
+        EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_MARK) == marks + 1; }, std::chrono::seconds(10)))
             << key.name << " (" << key.code << ") did not mark";
-        marks = Count(WM_RECORDER_MARK);
+        marks = Count(protocol::WM_RECORDER_MARK);
     }
     EXPECT_EQ(game.PressesOf(XK_space), 1) << "the watched key was not taken from the focused window";
     EXPECT_EQ(game.PressesOf(XK_a), 1);
@@ -85,15 +85,15 @@ TEST_F(HotkeyWatchTest, OnlyTheCurrentHotkeyMarksAndRepeatsOfItDoNot) {
     ASSERT_TRUE(display->PressButton(2));
     FocusedWindow game;
     ASSERT_TRUE(display->PressKey(XK_space, std::chrono::milliseconds(1500)));
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_MARK) == 1; }));
     EXPECT_GT(game.PressesOf(XK_space), 1) << "the server repeated the held key";
     UseHotkey(4);
     ASSERT_TRUE(display->PressKey(XK_space));
     ASSERT_TRUE(display->PressButton(1));
     ASSERT_TRUE(display->PressButton(2));
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 2; }));
+    EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_MARK) == 2; }));
     PumpFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(Count(WM_RECORDER_MARK), 2);
+    EXPECT_EQ(Count(protocol::WM_RECORDER_MARK), 2);
 }
 
 TEST_F(HotkeyWatchTest, OnACyrillicLayoutTheLettersAndTheKeysBetweenThemMarkByTheirUsPlace) {
@@ -106,9 +106,9 @@ TEST_F(HotkeyWatchTest, OnACyrillicLayoutTheLettersAndTheKeysBetweenThemMarkByTh
     for (const int code : {0x51, 0xBA}) {
         UseHotkey(code);
         ASSERT_TRUE(display->PressKey(code == 0x51 ? XK_Cyrillic_shorti : XK_Cyrillic_zhe));
-        EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == marks + 1; }, std::chrono::seconds(10)))
+        EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_MARK) == marks + 1; }, std::chrono::seconds(10)))
             << code << " did not mark\n" << ErrorLog();
-        marks = Count(WM_RECORDER_MARK);
+        marks = Count(protocol::WM_RECORDER_MARK);
     }
     EXPECT_EQ(ErrorLog().find("cannot be observed"), std::string::npos) << ErrorLog();
 }
@@ -133,5 +133,5 @@ TEST_F(HotkeyWatchTest, AValueThatCannotBeObservedIsReportedWithItsName) {
     ASSERT_TRUE(display->AddKeysToLayout({XK_F13}));
     PumpFor(std::chrono::milliseconds(200));
     ASSERT_TRUE(display->PressKey(XK_F13));
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }, std::chrono::seconds(10))) << ErrorLog();
+    EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_MARK) == 1; }, std::chrono::seconds(10))) << ErrorLog();
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "RecorderMessages.h"
+#include "KestroSrMessages.h"
 #include "StandInFixture.h"
 #include "tests/support/VirtualDisplay.h"
 #include "platform/profile/Utf16.h"
@@ -48,7 +48,7 @@ protected:
     }
     void EnableVesk() { std::ofstream(install.Root() / "pluginData/vesk.ini") << "[General]\nVeskEnabled=1\n"; }
     std::optional<std::int64_t> Send(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam = 0) {
-        const auto window = desktop->FindWindow(kRecorderClass, u"");
+        const auto window = desktop->FindWindow(protocol::kRecorderWindowClass, u"");
         return window ? desktop->SendMessage(*window, message, wParam, lParam) : std::nullopt;
     }
     // Runs "./KestroSr ARGS..." to its end, serving our window meanwhile; its exit status.
@@ -93,13 +93,13 @@ TEST_F(RecorderPlugin, TheRecordedLevelFollowsTheScenesThroughThePlugin) {
 
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
     PumpFor(std::chrono::milliseconds(2500));
     EXPECT_EQ(RunCommand({"--scene", "Desktop"}), 0);
     PumpFor(std::chrono::milliseconds(2500));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_FINISHED) == 1; }));
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_STOP), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_FINISHED) == 1; }));
     const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
     ASSERT_EQ(files.size(), 1u);
     const double seconds = Probe(files[0].path()).seconds;
@@ -118,14 +118,14 @@ TEST_F(RecorderPlugin, WithoutThePluginEnabledAScenesSwitchLeavesTheLevels) {
     EXPECT_EQ(Send(KESTROSR_SET_VOLUME, kDesktop, 100), 1);
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
     PumpFor(std::chrono::milliseconds(2000));
     EXPECT_EQ(Send(KESTROSR_SWITCH_SCENE, kDesktopScene), 1);
     EXPECT_EQ(Send(KESTROSR_TOGGLE_MUTE, kDesktop), 1);
     PumpFor(std::chrono::milliseconds(2000));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_FINISHED) == 1; }));
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_STOP), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_FINISHED) == 1; }));
     const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
     ASSERT_EQ(files.size(), 1u);
     const double seconds = Probe(files[0].path()).seconds;

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "Recorder.h"
-#include "RecorderMessages.h"
+#include "KestroSrMessages.h"
 #include "StandInFixture.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/VirtualDisplay.h"
@@ -33,13 +33,13 @@ protected:
 
     // START, some recording, STOP: the finished file named by the stamp that came back.
     fs::path RecordOnce(const fs::path& saveFolder) {
-        EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
-        EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+        EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
+        EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
         PumpFor(std::chrono::milliseconds(1500));
-        EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
-        EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_FINISHED) == 1; }));
+        EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_STOP), 0);
+        EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_FINISHED) == 1; }));
         for (const auto& one : received)
-            if (one.message == WM_RECORDER_FINISHED)
+            if (one.message == protocol::WM_RECORDER_FINISHED)
                 return saveFolder / (StampTextOf(static_cast<std::int32_t>(one.wParam)) + "-tmp.mp4");
         return {};
     }
@@ -51,16 +51,16 @@ TEST_F(RecorderStandIn, RecordsIntoTheSavePathWrittenAfterItStartedAndReportsThe
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "录像 $(x); 'folder'";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_SETTINGS_CHANGED), 0);
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0) << "a stop with nothing recording does nothing";
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_SETTINGS_CHANGED), 0);
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_STOP), 0) << "a stop with nothing recording does nothing";
 
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0) << "a second start while recording is ignored";
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0) << "a second start while recording is ignored";
     const auto file = RecordOnce(saveFolder);
-    EXPECT_EQ(Count(WM_RECORDER_STARTED), 1);
+    EXPECT_EQ(Count(protocol::WM_RECORDER_STARTED), 1);
     ASSERT_TRUE(fs::exists(file)) << file;
     PumpFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(Count(WM_RECORDER_FINISHED), 1);
+    EXPECT_EQ(Count(protocol::WM_RECORDER_FINISHED), 1);
 }
 
 TEST_F(RecorderStandIn, TheRecordingIsACompleteVideoAtTheProfileSize) {
@@ -78,15 +78,15 @@ TEST_F(RecorderStandIn, ASaveFolderThatIsAFileRecordsNothingAndTheNextStartWorks
     const auto notAFolder = install.SystemDrive() / "kestroTemp";
     std::ofstream(notAFolder) << "x";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((notAFolder / "kestro.mp4").string()));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
     PumpFor(std::chrono::milliseconds(2000));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_STOP), 0);
     // A start while the failed capture is still ending is ignored; on a loaded machine that
     // can take a while.
     const auto recorderPid = static_cast<pid_t>(recorder->Id());
     EXPECT_TRUE(PumpUntil([&] { return ChildrenOf(recorderPid).empty(); }));
-    EXPECT_EQ(Count(WM_RECORDER_STARTED), 0);
-    EXPECT_EQ(Count(WM_RECORDER_FINISHED), 0);
+    EXPECT_EQ(Count(protocol::WM_RECORDER_STARTED), 0);
+    EXPECT_EQ(Count(protocol::WM_RECORDER_FINISHED), 0);
 
     const auto saveFolder = install.SystemDrive() / "elsewhere";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
@@ -96,13 +96,13 @@ TEST_F(RecorderStandIn, ASaveFolderThatIsAFileRecordsNothingAndTheNextStartWorks
 TEST_F(RecorderStandIn, TheHotkeyMessageAndTheCommandLineBothMark) {
     ASSERT_TRUE(StartRecorder());
     EXPECT_EQ(SendToRecorder(KESTROSR_PRESS_HOTKEY), 0);
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_MARK) == 1; }));
 
     char program[] = "./KestroSr", option[] = "--press-hotkey";
     char* argv[] = {program, option, nullptr};
     pid_t tool = 0;
     ASSERT_EQ(::posix_spawn(&tool, program, nullptr, nullptr, argv, environ), 0);
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 2; }));
+    EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_MARK) == 2; }));
     int status = -1;
     ::waitpid(tool, &status, 0);
     EXPECT_EQ(status, 0);
@@ -111,22 +111,22 @@ TEST_F(RecorderStandIn, TheHotkeyMessageAndTheCommandLineBothMark) {
 TEST_F(RecorderStandIn, ShutdownEndsTheRecorderByItself) {
     ASSERT_TRUE(StartRecorder());
     const auto pid = static_cast<pid_t>(recorder->Id());
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_SHUTDOWN), 0);
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_SHUTDOWN), 0);
     EXPECT_TRUE(PumpUntil([&] { return StateOf(pid) == 'Z'; }));
-    EXPECT_FALSE(desktop->FindWindow(kRecorderClass, u""));
+    EXPECT_FALSE(desktop->FindWindow(protocol::kRecorderWindowClass, u""));
 }
 
 TEST_F(RecorderStandIn, ShutdownCompletesTheRecordingBeforeItIsAnsweredAndSendsNoNotice) {
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
     PumpFor(std::chrono::milliseconds(1500));
     const auto pid = static_cast<pid_t>(recorder->Id());
     const auto capture = ChildrenOf(pid);
     ASSERT_EQ(capture.size(), 1u);
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_SHUTDOWN), 0);
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_SHUTDOWN), 0);
     // What the main program does next, at once: the recorder is terminated. Only ffmpeg is
     // looked for: a recorder built with LeakSanitizer may have its exit-time checker running.
     const auto after = ChildrenOf(pid);
@@ -139,15 +139,15 @@ TEST_F(RecorderStandIn, ShutdownCompletesTheRecordingBeforeItIsAnsweredAndSendsN
     EXPECT_EQ(facts.width, 160) << "complete and readable";
     EXPECT_GT(facts.seconds, 1.0);
     PumpFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(Count(WM_RECORDER_FINISHED), 0);
+    EXPECT_EQ(Count(protocol::WM_RECORDER_FINISHED), 0);
 }
 
 TEST_F(RecorderStandIn, TheFileBeingWrittenIsLockedSoTheLeftoverCleanUpKeepsIt) {
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
     const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
     ASSERT_EQ(files.size(), 1u);
     const auto recording = files[0].path();
@@ -159,8 +159,8 @@ TEST_F(RecorderStandIn, TheFileBeingWrittenIsLockedSoTheLeftoverCleanUpKeepsIt) 
     recording::DeleteLeftoverRecordings(fileSystem, system, RecordingLauncher());
     EXPECT_TRUE(fs::exists(recording)) << "a main program started while we record leaves the file alone";
 
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_STOP), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_FINISHED) == 1; }));
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_STOP), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_FINISHED) == 1; }));
     EXPECT_FALSE(fileSystem.IsBeingWritten(recording));
     EXPECT_GT(Probe(recording).seconds, 0);
     recording::DeleteLeftoverRecordings(fileSystem, system, RecordingLauncher());
@@ -171,10 +171,10 @@ TEST_F(RecorderStandIn, ARecordingStopsTenSecondsAfterTheMainWindowHasGone) {
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
     // The main program ends through OK: its window goes, the recorder stays.
-    desktop->UnregisterWindow(*desktop->FindWindow(u"", kMainWindowTitle));
+    desktop->UnregisterWindow(*desktop->FindWindow(u"", protocol::kMainWindowTitle));
     const auto gone = std::chrono::steady_clock::now();
     const auto pid = static_cast<pid_t>(recorder->Id());
     PumpFor(std::chrono::milliseconds(8000));
@@ -185,15 +185,15 @@ TEST_F(RecorderStandIn, ARecordingStopsTenSecondsAfterTheMainWindowHasGone) {
     const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_GT(Probe(files[0].path()).seconds, 5) << "completed, not cut off";
-    EXPECT_TRUE(desktop->FindWindow(kRecorderClass, u"")) << "the recorder itself stays, ready for the next start";
+    EXPECT_TRUE(desktop->FindWindow(protocol::kRecorderWindowClass, u"")) << "the recorder itself stays, ready for the next start";
 }
 
 TEST_F(RecorderStandIn, KillingTheRecorderEndsItsCaptureWhichStillCompletesTheFile) {
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_START), 0);
-    ASSERT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_STARTED) == 1; }));
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
+    ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
     PumpFor(std::chrono::milliseconds(1500));
     const auto capture = ChildrenOf(static_cast<pid_t>(recorder->Id()));
     ASSERT_EQ(capture.size(), 1u);
@@ -222,15 +222,15 @@ TEST_F(RecorderStandIn, RecordsTheX11ScreenAndWatchesTheHotkeyWhenADisplayIsTher
 
     // The start hotkey, pressed on the display whatever window has the focus.
     ASSERT_TRUE(display.PressKey(0xffbe));  // the keysym of F1
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 1; }));
+    EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_MARK) == 1; }));
     // A new hotkey takes effect with the settings notice; the old one is let go.
     WriteProfile(u"Publish", u"StartStreamHotkey", u"113");  // F2
-    EXPECT_EQ(SendToRecorder(WM_RECORDER_SETTINGS_CHANGED), 0);
+    EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_SETTINGS_CHANGED), 0);
     ASSERT_TRUE(display.PressKey(0xffbe));
     ASSERT_TRUE(display.PressKey(0xffbf));  // F2
-    EXPECT_TRUE(PumpUntil([&] { return Count(WM_RECORDER_MARK) == 2; }));
+    EXPECT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_MARK) == 2; }));
     PumpFor(std::chrono::milliseconds(300));
-    EXPECT_EQ(Count(WM_RECORDER_MARK), 2);
+    EXPECT_EQ(Count(protocol::WM_RECORDER_MARK), 2);
 
     EXPECT_EQ(facts.width, 160);
     EXPECT_EQ(facts.height, 120);

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "RecorderMessages.h"
+#include "KestroSrMessages.h"
 #include "platform/profile/PrivateProfile.h"
 
 namespace fs = std::filesystem;
@@ -71,11 +71,11 @@ bool StandInFixture::StartRecorder(const fs::path& errorLog) {
         ::dup2(saved, 2);
         ::close(saved);
     }
-    return recorder && PumpUntil([&] { return desktop->FindWindow(recorder::kRecorderClass, u"").has_value(); });
+    return recorder && PumpUntil([&] { return desktop->FindWindow(protocol::kRecorderWindowClass, u"").has_value(); });
 }
 
 std::optional<std::int64_t> StandInFixture::SendToRecorder(std::uint32_t message) {
-    const auto window = desktop->FindWindow(recorder::kRecorderClass, u"");
+    const auto window = desktop->FindWindow(protocol::kRecorderWindowClass, u"");
     return window ? desktop->SendMessage(*window, message, 0, 0) : std::nullopt;
 }
 

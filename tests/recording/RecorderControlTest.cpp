@@ -4,7 +4,8 @@
 
 #include "tests/support/FakeDesktop.h"
 #include "KESTROUI/recording/RecorderControl.h"
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
+#include "KESTROUI/recording/RecordingStamp.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/ScriptedMessageBox.h"
@@ -59,7 +60,7 @@ TEST_F(RecorderControlTest, AMissingRecorderShowsOneBoxAndLaterStepsDoNothing) {
     EXPECT_EQ(boxes.Boxes()[0].buttons, ports::MessageBoxButtons::Ok);
     EXPECT_EQ(control.RecorderPid(), 0u);
 
-    EXPECT_FALSE(control.SendToRecorder(WM_RECORDER_START));
+    EXPECT_FALSE(control.SendToRecorder(protocol::WM_RECORDER_START));
     control.OnClose();
     EXPECT_TRUE(desktop.SentMessages().empty());
     EXPECT_TRUE(launcher.terminated.empty());
@@ -69,7 +70,7 @@ TEST_F(RecorderControlTest, AMissingRecorderShowsOneBoxAndLaterStepsDoNothing) {
 TEST_F(RecorderControlTest, SendsToTheRecorderWindowWithZeroParameters) {
     desktop.AddForeignWindow(u"SomethingElse", u"");
     const auto recorder = desktop.AddForeignWindow(u"OBSWindowClass", u"any title");
-    EXPECT_TRUE(control.SendToRecorder(WM_RECORDER_SETTINGS_CHANGED));
+    EXPECT_TRUE(control.SendToRecorder(protocol::WM_RECORDER_SETTINGS_CHANGED));
     ASSERT_EQ(desktop.SentMessages().size(), 1u);
     const auto& sent = desktop.SentMessages()[0];
     EXPECT_EQ(sent.window, recorder);
@@ -80,7 +81,7 @@ TEST_F(RecorderControlTest, SendsToTheRecorderWindowWithZeroParameters) {
 
 TEST_F(RecorderControlTest, ARecorderThatDiesWhileWeWaitCountsAsNotReached) {
     desktop.AddForeignWindow(u"OBSWindowClass", u"", [](const FakeDesktop::Sent&) { return std::nullopt; });
-    EXPECT_FALSE(control.SendToRecorder(WM_RECORDER_STOP));
+    EXPECT_FALSE(control.SendToRecorder(protocol::WM_RECORDER_STOP));
 }
 
 TEST_F(RecorderControlTest, CloseLogsOutTellsTheRecorderThenEndsExactlyThatProcess) {
@@ -95,7 +96,7 @@ TEST_F(RecorderControlTest, CloseLogsOutTellsTheRecorderThenEndsExactlyThatProce
     control.OnClose();
 
     EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
-    EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{WM_RECORDER_SHUTDOWN});
+    EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_SHUTDOWN});
     EXPECT_TRUE(terminatedWhenTold.empty()) << "the recorder must be told before it is ended";
     EXPECT_EQ(launcher.terminated, std::vector<std::uint32_t>{4242});
 }
@@ -160,7 +161,7 @@ TEST_F(RecorderControlTest, AStartEndsTheRecorderAnEarlierRunLeftBeforeItStartsI
         ScriptedMessageBox shown;
         ports::WindowId leftover = 0;
         leftover = desk.AddForeignWindow(u"OBSWindowClass", u"", [&](const FakeDesktop::Sent& sent) {
-            if (sent.message == WM_RECORDER_SHUTDOWN && c.quitsOnShutdown) desk.RemoveWindow(leftover);
+            if (sent.message == protocol::WM_RECORDER_SHUTDOWN && c.quitsOnShutdown) desk.RemoveWindow(leftover);
             return std::optional<std::int64_t>(0);
         });
         desk.processes[leftover] = 777;
@@ -168,7 +169,7 @@ TEST_F(RecorderControlTest, AStartEndsTheRecorderAnEarlierRunLeftBeforeItStartsI
         RecorderControl recorder(jobs, desk, shown);
         recorder.EndLeftoverRecorder();
         recorder.StartRecorder();
-        EXPECT_EQ(desk.SentNumbers(), std::vector<std::uint32_t>{WM_RECORDER_SHUTDOWN});
+        EXPECT_EQ(desk.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_SHUTDOWN});
         EXPECT_EQ(desk.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{RecorderControl::kShutdownAnswerTime});
         EXPECT_EQ(jobs.endedLeftovers, c.ended);
         EXPECT_EQ(jobs.started, std::vector<std::filesystem::path>{"./KestroSr"}) << "then its own";

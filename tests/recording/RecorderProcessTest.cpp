@@ -7,7 +7,8 @@
 #include <cstdlib>
 
 #include "KESTROUI/recording/RecorderControl.h"
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
+#include "KESTROUI/recording/RecordingStamp.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "tests/support/RealProcesses.h"
 #include "platform/linux/LinuxDesktop.h"
@@ -35,7 +36,7 @@ protected:
         desktop = platform_linux::LinuxDesktop::Open(installation.RuntimeFolder());
         ASSERT_TRUE(desktop);
         control = std::make_unique<RecorderControl>(launcher, *desktop, boxes);
-        mainWindow = desktop->RegisterWindow(u"KESTROUI", kMainWindowTitle,
+        mainWindow = desktop->RegisterWindow(u"KESTROUI", protocol::kMainWindowTitle,
                                              [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t) {
                                                  notices.push_back({message, wParam});
                                                  return std::int64_t{0};
@@ -64,9 +65,9 @@ protected:
     void StartAndRecord() {
         control->StartRecorder();
         ASSERT_NE(control->RecorderPid(), 0u);
-        ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(kRecorderWindowClass, u"").has_value(); }, 10s));
-        ASSERT_TRUE(control->SendToRecorder(WM_RECORDER_START));
-        ASSERT_TRUE(PumpUntil([&] { return Notice(WM_RECORDER_STARTED).has_value(); }, 10s));
+        ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(protocol::kRecorderWindowClass, u"").has_value(); }, 10s));
+        ASSERT_TRUE(control->SendToRecorder(protocol::WM_RECORDER_START));
+        ASSERT_TRUE(PumpUntil([&] { return Notice(protocol::WM_RECORDER_STARTED).has_value(); }, 10s));
     }
 
     TempInstallation installation;
@@ -81,10 +82,10 @@ protected:
 TEST_F(RecorderProcess, RecordsBetweenStartAndStopAndReportsTheStampOfItsFile) {
     StartAndRecord();
     PumpUntil([] { return false; }, 2s);
-    ASSERT_TRUE(control->SendToRecorder(WM_RECORDER_STOP));
-    ASSERT_TRUE(PumpUntil([&] { return Notice(WM_RECORDER_FINISHED).has_value(); }, 20s));
+    ASSERT_TRUE(control->SendToRecorder(protocol::WM_RECORDER_STOP));
+    ASSERT_TRUE(PumpUntil([&] { return Notice(protocol::WM_RECORDER_FINISHED).has_value(); }, 20s));
 
-    const std::u16string stamp = RecordingStampOf(*Notice(WM_RECORDER_FINISHED));
+    const std::u16string stamp = RecordingStampOf(*Notice(protocol::WM_RECORDER_FINISHED));
     const fs::path recording = fs::path("kestroTemp") / (settings::PathOf(stamp).string() + "-tmp.mp4");
     ASSERT_TRUE(fs::exists(recording)) << recording;
     EXPECT_GT(FrameCount(recording).value_or(0), 30);
@@ -120,7 +121,7 @@ TEST_F(RecorderProcess, WithoutTheRecorderProgramOneBoxAndNothingToEnd) {
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, u"启动服务程序失败");
     EXPECT_EQ(control->RecorderPid(), 0u);
-    EXPECT_FALSE(control->SendToRecorder(WM_RECORDER_STOP));
+    EXPECT_FALSE(control->SendToRecorder(protocol::WM_RECORDER_STOP));
     control->OnClose();
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }

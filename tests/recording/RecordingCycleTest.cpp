@@ -6,7 +6,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeTimerHost.h"
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
 #include "KESTROUI/recording/RecordingCycle.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "tests/support/MemoryFileSystem.h"
@@ -130,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GameWatch,
     testing::Values(WatchCase{"GameAppears", State::WaitingForGame, true, 6, State::GameSeen, {}},
                     WatchCase{"NoGame", State::WaitingForGame, false, 6, State::WaitingForGame, {}},
-                    WatchCase{"DelayEnds", State::GameSeen, true, 9, State::RecordingInGame, {WM_RECORDER_START}},
+                    WatchCase{"DelayEnds", State::GameSeen, true, 9, State::RecordingInGame, {protocol::WM_RECORDER_START}},
                     // The game is not looked at again when the minute is over.
                     WatchCase{"DelayEndsAfterTheGameWent", State::GameSeen, false, 9, State::RecordingInGame,
-                              {WM_RECORDER_START}},
+                              {protocol::WM_RECORDER_START}},
                     WatchCase{"GameGoesOn", State::RecordingInGame, true, 7, State::RecordingInGame, {}},
                     WatchCase{"GameEnds", State::RecordingInGame, false, 7, State::WaitingForGame,
-                              {WM_RECORDER_STOP}}),
+                              {protocol::WM_RECORDER_STOP}}),
     [](const testing::TestParamInfo<WatchCase>& row) { return std::string(row.param.name); });
 
 TEST_F(RecordingCycleTest, AGameThatGoesDuringTheMinuteIsRecordedAndStoppedAtTheNextTick) {
@@ -146,9 +146,9 @@ TEST_F(RecordingCycleTest, AGameThatGoesDuringTheMinuteIsRecordedAndStoppedAtThe
     timers.Advance(59999);
     EXPECT_TRUE(desktop.SentMessages().empty());
     timers.Advance(1);
-    EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{WM_RECORDER_START});
+    EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_START});
     timers.Advance(1000);
-    EXPECT_EQ(desktop.SentNumbers(), (std::vector<std::uint32_t>{WM_RECORDER_START, WM_RECORDER_STOP}));
+    EXPECT_EQ(desktop.SentNumbers(), (std::vector<std::uint32_t>{protocol::WM_RECORDER_START, protocol::WM_RECORDER_STOP}));
 }
 
 TEST_F(RecordingCycleTest, TheRecordingStartStoresItsMomentAndClosesTheLibrary) {
@@ -299,7 +299,7 @@ TEST_F(RecordingCycleTest, ATickWhileTheStopWaitsDoesNotEndTheGameTwice) {
     GameCloses();
     int stops = 0;
     whileRecorderAnswers = [&](const FakeDesktop::Sent& sent) {
-        if (sent.message == WM_RECORDER_STOP && ++stops == 1) {
+        if (sent.message == protocol::WM_RECORDER_STOP && ++stops == 1) {
             cycle.OnTimer(TIMER_WATCH_GAME_EXIT);
             cycle.OnRecorderMark(0, 0);  // the recorder's notices are still served meanwhile
         }
@@ -388,7 +388,7 @@ TEST_F(RecordingCycleTest, AClosingDuringAGameStopsTheRecordingAndCutsItsMarksAt
     desktop.whileServing = [&] { cycle.OnRecorderFinished(kStampDigits, 0); };
     launcher.launched.clear();
     cycle.OnClosing();
-    EXPECT_EQ(desktop.SentNumbers().back(), WM_RECORDER_STOP);
+    EXPECT_EQ(desktop.SentNumbers().back(), protocol::WM_RECORDER_STOP);
     EXPECT_EQ(desktop.ServeTimeouts(), std::vector<std::chrono::milliseconds>{RecordingCycle::kCloseFinishWait});
     EXPECT_EQ(launcher.launched.size(), 4u) << "a clip and a picture per mark, without waiting for a timer";
     EXPECT_FALSE(timers.IsRunning(TIMER_EXTRACT_CLIPS));

@@ -8,8 +8,8 @@
 
 namespace {
 
-using settings::KeyNameOf;
-using settings::KeyNameVariant;
+using protocol::KeyNameOf;
+using protocol::KeyNameVariant;
 
 TEST(Hotkeys, KeyNamesFollowTheTable) {
     const struct {
@@ -48,8 +48,8 @@ TEST(Hotkeys, ValuesAreDecodedLikeTheRecorderDoes) {
         {u"49", 49}, {u"49abc", 49}, {u"  101", 101}, {u"\t7", 7}, {u"+53", 53}, {u"-5", -5},
         {u"abc", 0}, {u"", 0},       {u"0049", 49},   {u"99999999999", 2147483647},
     };
-    for (const auto& c : cases) EXPECT_EQ(settings::ParseHotkeyValue(c.text), c.code);
-    EXPECT_EQ(KeyNameOf(settings::ParseHotkeyValue(u"49abc"), KeyNameVariant::MainWindow), u"1");
+    for (const auto& c : cases) EXPECT_EQ(protocol::ParseHotkeyValue(c.text), c.code);
+    EXPECT_EQ(KeyNameOf(protocol::ParseHotkeyValue(u"49abc"), KeyNameVariant::MainWindow), u"1");
 }
 
 TEST(Hotkeys, ReadsAndWritesTheRecorderProfile) {
@@ -60,7 +60,7 @@ TEST(Hotkeys, ReadsAndWritesTheRecorderProfile) {
     EXPECT_EQ(profile::GetPrivateProfileStringW(u"Publish", u"StartStreamHotkey", u"", 100, settings::kRecorderProfile),
               u"101");
     EXPECT_EQ(settings::ReadStartHotkey(), 101);
-    EXPECT_EQ(settings::FormatHotkeyValue(53), u"53");
+    EXPECT_EQ(protocol::FormatHotkeyValue(53), u"53");
     EXPECT_EQ(settings::ReadStopHotkey(), 50) << "never written alongside";
 }
 

@@ -6,10 +6,10 @@
 #include <iterator>
 #include <limits>
 
-#include "KESTROUI/recording/RecorderMessages.h"
+#include "protocol/RecorderMessages.h"
 #include "KESTROUI/settings/Hotkeys.h"
 #include "KESTROUI/settings/SettingsFiles.h"
-#include "KESTROUI/settings/StorableKeys.h"
+#include "protocol/StorableKeys.h"
 #include "platform/profile/PrivateProfile.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/TempInstallation.h"
@@ -34,7 +34,7 @@ protected:
                                                  m_installation.RecorderProfile());
     }
     ports::WindowId AddRecorder() {
-        return m_desktop.AddForeignWindow(recording::kRecorderWindowClass, u"KestroSr", [this](const auto&) {
+        return m_desktop.AddForeignWindow(protocol::kRecorderWindowClass, u"KestroSr", [this](const auto&) {
             // What the recorder reads when told: Save has written everything before it tells.
             m_seenByRecorder = Content(m_installation.RecorderProfile());
             return std::optional<std::int64_t>(0);
@@ -210,11 +210,11 @@ TEST_F(SettingsEditorTest, CaptureShowsTheNameAndKeepsTheCode) {
 }
 
 TEST_F(SettingsEditorTest, EveryStorableKeyIsCapturedWithItsName) {
-    for (const settings::StorableKey& key : settings::StorableKeys()) {
+    for (const protocol::StorableKey& key : protocol::StorableKeys()) {
         settings::SettingsEditor editor(m_system, m_desktop);
         editor.Open();
         EXPECT_EQ(editor.CaptureKey(KeyMessage::KeyDown, key.code),
-                  settings::KeyNameOf(key.code, settings::KeyNameVariant::SettingsDialog))
+                  protocol::KeyNameOf(key.code, protocol::KeyNameVariant::SettingsDialog))
             << key.name;
     }
 }

@@ -1,4 +1,4 @@
-#include "KESTROUI/settings/StorableKeys.h"
+#include "protocol/StorableKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +33,17 @@ std::set<int> CodesOfOrdinaryKeyDowns() {
 
 TEST(StorableKeys, HoldExactlyWhatTheCaptureCanStorePlusTheMiddleButton) {
     const std::set<int> captured = CodesOfOrdinaryKeyDowns();
-    for (int code : captured) EXPECT_TRUE(settings::IsStorableKey(code)) << "captured but not in the table: " << code;
-    for (const auto& key : settings::StorableKeys()) {
+    for (int code : captured) EXPECT_TRUE(protocol::IsStorableKey(code)) << "captured but not in the table: " << code;
+    for (const auto& key : protocol::StorableKeys()) {
         if (key.code == 4) continue;
         EXPECT_TRUE(captured.contains(key.code)) << "in the table but never captured: " << key.name;
     }
-    EXPECT_TRUE(settings::IsStorableKey(4));
+    EXPECT_TRUE(protocol::IsStorableKey(4));
 }
 
 TEST(StorableKeys, LeaveOutWhatIsNeverCaptured) {
     // Left and right buttons, F10 (a system key-down), and codes no key produces.
-    for (int code : {0, 1, 2, 3, 0x79, 0x6C, 0xFF, -1, 300}) EXPECT_FALSE(settings::IsStorableKey(code)) << code;
+    for (int code : {0, 1, 2, 3, 0x79, 0x6C, 0xFF, -1, 300}) EXPECT_FALSE(protocol::IsStorableKey(code)) << code;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace settings {
+namespace protocol {
 
 namespace {
 
@@ -138,4 +138,4 @@ bool IsStorableKey(int code) {
     return std::ranges::binary_search(kKeys, code, {}, &StorableKey::code);
 }
 
-}  // namespace settings
+}  // namespace protocol

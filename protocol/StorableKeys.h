@@ -3,7 +3,7 @@
 
 // Every hotkey value the settings dialog's capture can store: the codes an ordinary key-down
 // carries, plus the middle mouse button. The recorder watches exactly these.
-namespace settings {
+namespace protocol {
 
 struct StorableKey {
     int code;          // virtual-key code, the stored hotkey value
@@ -13,4 +13,4 @@ struct StorableKey {
 std::span<const StorableKey> StorableKeys();
 bool IsStorableKey(int code);
 
-}  // namespace settings
+}  // namespace protocol

@@ -1,4 +1,4 @@
-#include "RecorderMessages.h"
+#include "RecordingStamp.h"
 
 #include <cstdio>
 
