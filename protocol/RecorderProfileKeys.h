@@ -20,7 +20,7 @@ struct TextSetting {
     std::u16string_view defaultValue;
 };
 
-inline constexpr std::string_view kRecorderProfile = "./profiles/kestro.ini";
+inline constexpr std::string_view kRecorderProfile = "profiles/kestro.ini";
 
 inline constexpr IntSetting kBaseWidth{kRecorderProfile, u"Video", u"BaseWidth", 0};
 inline constexpr IntSetting kBaseHeight{kRecorderProfile, u"Video", u"BaseHeight", 0};

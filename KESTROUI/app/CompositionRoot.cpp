@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char kJobRunner[] = "./vomicam-jobs";
-
 int ExtractionBound(const Configuration& configuration) {
     const int configured = configuration.ExtractionMaxRunning();
     return configured > 0 ? configured : platform_linux::MachineJobBound();
@@ -21,20 +19,22 @@ int ExtractionBound(const Configuration& configuration) {
 
 }  // namespace
 
-CompositionRoot::CompositionRoot()
+CompositionRoot::CompositionRoot(const std::filesystem::path& installationFolder)
     : m_runtimeFolder(platform_linux::RuntimeFolder()),
-      m_configuration("./vomicam.ini"),
+      m_installation(installationFolder),
+      m_settings(m_profiles, m_installation),
+      m_configuration(m_installation.File(settings::kConfigurationFile)),
       m_system(m_configuration),
       m_desktop(platform_linux::LinuxDesktop::Open(m_runtimeFolder)),
-      m_launcher(platform_linux::JobPool{kJobRunner, m_runtimeFolder / "extraction", ExtractionBound(m_configuration)}),
-      m_previews(platform_linux::JobPool{kJobRunner, m_runtimeFolder / "previews", platform_linux::MachineJobBound()}),
+      m_launcher(platform_linux::JobPool{m_installation.File(settings::kJobRunnerProgram), m_runtimeFolder / "extraction", ExtractionBound(m_configuration)}),
+      m_previews(platform_linux::JobPool{m_installation.File(settings::kJobRunnerProgram), m_runtimeFolder / "previews", platform_linux::MachineJobBound()}),
       m_codePages(m_configuration),
       m_secretBox(platform_linux::SodiumSecretBox::UserKeyFile()),
-      m_storedForms(m_secretBox, m_configuration),
+      m_storedForms(m_settings, m_secretBox, m_configuration),
       m_exchange(m_configuration),
       m_service(NewServiceClient()),
-      m_loginState(m_storedForms),
-      m_uploads(app::MakeUploadServices(m_configuration.File())) {
+      m_loginState(m_settings, m_storedForms),
+      m_uploads(app::MakeUploadServices(m_installation)) {
     // Before the start-up deletes anything: clips a crashed runner left unmade are made first.
     m_launcher.TakeOverUnfinished();
     m_previews.TakeOverUnfinished();
@@ -48,7 +48,7 @@ CompositionRoot::CompositionRoot()
 CompositionRoot::~CompositionRoot() = default;
 
 app::MainWindowParts CompositionRoot::MainWindowParts() {
-    return {*m_desktop, m_messageBox, m_launcher, m_shell, m_files, m_system, m_clock, m_localTime, m_sound,
+    return {m_settings, *m_desktop, m_messageBox, m_launcher, m_shell, m_files, m_system, m_clock, m_localTime, m_sound,
             m_service, m_loginState};
 }
 
@@ -69,10 +69,10 @@ int RunOwned(D&& dialog, qtui::Dialog& owner) {
 
 app::MainWindowDialogs CompositionRoot::Dialogs(qtui::Dialog& owner) {
     app::MainWindowDialogs dialogs;
-    dialogs.settings = [this, &owner] { return RunOwned(CSettingDlg(m_system, *m_desktop, m_messageBox), owner); };
+    dialogs.settings = [this, &owner] { return RunOwned(CSettingDlg(m_settings, m_system, *m_desktop, m_messageBox), owner); };
     dialogs.connectDevice = [this, &owner] { return RunOwned(CConnectPC(m_messageBox), owner); };
     dialogs.clipLibrary = [this, &owner] {
-        return RunOwned(CUpdateWebDlg(LibraryDialogPorts{m_files, m_system, m_messageBox, m_shell, m_configuration,
+        return RunOwned(CUpdateWebDlg(LibraryDialogPorts{m_settings, m_files, m_system, m_messageBox, m_shell, m_configuration,
                                                          m_loginState,
                                                          [this](const std::vector<std::vector<std::string>>& batch) {
                                                              m_previews.LaunchBatch(batch);
@@ -93,6 +93,6 @@ app::MainWindowDialogs CompositionRoot::Dialogs(qtui::Dialog& owner) {
     dialogs.about = [this, &owner] { return RunOwned(CNewAboutDlg(m_service, m_shell, m_messageBox), owner); };
     dialogs.login = [this, &owner] { return RunOwned(CLogIn(m_service, m_loginState, m_messageBox), owner); };
     // Without an owner, as the guide has always been run.
-    dialogs.guide = [this] { return CDirectDlg(m_messageBox).DoModal(); };
+    dialogs.guide = [this] { return CDirectDlg(m_installation, m_messageBox).DoModal(); };
     return dialogs;
 }

@@ -7,6 +7,7 @@
 #include "KESTROUI/library/Upload.h"
 #include "KESTROUI/service/LoginState.h"
 #include "KESTROUI/service/ServiceClient.h"
+#include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/settings/StoredForms.h"
 #include "MainWindow.h"
 #include "platform/linux/CurlHttpExchange.h"
@@ -19,6 +20,7 @@
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/linux/SystemClock.h"
 #include "platform/profile/Configuration.h"
+#include "platform/profile/ProfileFiles.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtSound.h"
@@ -27,7 +29,7 @@
 // Made on the GUI thread after the application object, and kept for the program's life.
 class CompositionRoot {
 public:
-    CompositionRoot();
+    explicit CompositionRoot(const std::filesystem::path& installationFolder);
     ~CompositionRoot();
     CompositionRoot(const CompositionRoot&) = delete;
     CompositionRoot& operator=(const CompositionRoot&) = delete;
@@ -44,6 +46,9 @@ public:
 
 private:
     const std::filesystem::path m_runtimeFolder;
+    const settings::Installation m_installation;
+    ProfileFiles m_profiles;
+    const settings::SettingsFiles m_settings;
     Configuration m_configuration;
     platform_linux::LinuxSystemInfo m_system;
     platform_linux::LinuxFileSystem m_files;

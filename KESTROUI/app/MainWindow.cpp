@@ -2,11 +2,11 @@
 
 #include "KESTROUI/recording/ClipExtraction.h"
 #include "KESTROUI/recording/OldFileDeletion.h"
-#include "protocol/RecorderMessages.h"
 #include "KESTROUI/service/Login.h"
-#include "KESTROUI/settings/Hotkeys.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/settings/StartupSettings.h"
+#include "protocol/KeyNames.h"
+#include "protocol/RecorderMessages.h"
 
 namespace app {
 namespace {
@@ -23,8 +23,8 @@ MainWindow::MainWindow(MainWindowView& view, ports::TimerHost& timers, MainWindo
       m_timers(timers),
       m_parts(parts),
       m_dialogs(std::move(dialogs)),
-      m_recorder(parts.launcher, parts.desktop, parts.messageBox),
-      m_cycle({m_recorder, parts.desktop, timers, parts.clock, parts.localTime, parts.sound, parts.files,
+      m_recorder(parts.settings, parts.launcher, parts.desktop, parts.messageBox),
+      m_cycle({parts.settings, m_recorder, parts.desktop, timers, parts.clock, parts.localTime, parts.sound, parts.files,
                parts.launcher, parts.system, [this](const std::u16string& text) { m_view.SetStatusLine(text); }}) {}
 
 MainWindow::~MainWindow() {
@@ -49,17 +49,17 @@ bool MainWindow::OnInitDialog() {
     if (m_window) m_parts.desktop.SetTitle(*m_window, protocol::kMainWindowTitle);
     // The recorder reads the screen's size and its other display keys when it starts.
     const ScreenPixels screen = m_view.PrimaryScreenPixels();
-    settings::PrepareDisplayKeys(screen.width, screen.height, m_parts.system);
+    settings::PrepareDisplayKeys(m_parts.settings, screen.width, screen.height, m_parts.system);
     m_view.CentreOnScreen();
     m_view.LoadButtonBitmaps();
     m_view.CreateToolTips();
     m_recorder.StartRecorder();
     m_timers.SetTimer(TIMER_RECORDER_WATCH, 1000);
     ShowHotkeyHint();
-    const auto saveFolder = settings::PrepareSaveFolder(m_parts.system, m_parts.files, m_parts.messageBox);
-    m_autoDeleteEnabled = settings::Read(settings::kAutoDeleteOn);
+    const auto saveFolder = settings::PrepareSaveFolder(m_parts.settings, m_parts.system, m_parts.files, m_parts.messageBox);
+    m_autoDeleteEnabled = m_parts.settings.Read(settings::kAutoDeleteOn);
     if (m_autoDeleteEnabled == 1) {
-        m_autoDeleteHours = settings::Read(settings::kAutoDeleteHours);
+        m_autoDeleteHours = m_parts.settings.Read(settings::kAutoDeleteHours);
         // Only the folder this start prepared: never whatever a refused SavePath still names.
         if (saveFolder) recording::DeleteOldFiles(*saveFolder, m_autoDeleteHours, m_parts.files, m_parts.clock, m_parts.launcher);
     }
@@ -69,18 +69,18 @@ bool MainWindow::OnInitDialog() {
     m_cycle.StartSaveFolderCheck();
     m_view.SetVersionLabel(u"V 1.0.1");
     // The guide once, just after the window appears, for the start an installer asked it for.
-    if (settings::Read(settings::kShowGuide) == 1) {
+    if (m_parts.settings.Read(settings::kShowGuide) == 1) {
         m_timers.SetTimer(TIMER_SHOW_GUIDE, 1);
-        settings::Write(settings::kShowGuide, 0);
+        m_parts.settings.Write(settings::kShowGuide, 0);
     }
     m_cycle.StartReminder();
     m_cycle.StartGameWatch();
-    recording::DeleteLeftoverRecordings(m_parts.files, m_parts.system, m_parts.launcher);
+    recording::DeleteLeftoverRecordings(m_parts.settings, m_parts.files, m_parts.system, m_parts.launcher);
     return true;
 }
 
 void MainWindow::ShowHotkeyHint() {
-    m_view.SetStatusLine(HintText(protocol::KeyNameOf(settings::ReadStartHotkey(), protocol::KeyNameVariant::MainWindow)));
+    m_view.SetStatusLine(HintText(protocol::KeyNameOf(m_parts.settings.ReadStartHotkey(), protocol::KeyNameVariant::MainWindow)));
 }
 
 void MainWindow::OnTimer(int id) {
@@ -138,7 +138,7 @@ void MainWindow::OnAbout() { m_dialogs.about(); }
 
 void MainWindow::OnMinimise() { m_view.Minimise(); }
 
-void MainWindow::OnHelp() { m_parts.shell.ShellOpen(kHelpFile); }
+void MainWindow::OnHelp() { m_parts.shell.ShellOpen(m_parts.settings.FileOf(settings::kHelpFile).string()); }
 
 void MainWindow::OnLogin() {
     if (m_dialogs.login() == IDOK && m_parts.loginState.LoggedIn()) ShowNickname(m_parts.loginState, m_view);

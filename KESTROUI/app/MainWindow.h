@@ -32,6 +32,7 @@ inline constexpr char16_t kMainWindowClass[] = u"#32770";
 
 // The platform objects the main window works with, made once by the composition root.
 struct MainWindowParts {
+    const settings::SettingsFiles& settings;
     ports::Desktop& desktop;
     ports::MessageBox& messageBox;
     // Starts the recorder and runs the clip cuts, under its bound.
@@ -82,7 +83,6 @@ public:
     int AutoDeleteEnabled() const { return m_autoDeleteEnabled; }
     int AutoDeleteHours() const { return m_autoDeleteHours; }
 
-    static constexpr char kHelpFile[] = "./Help/help.chm";
 
 private:
     void ShowHotkeyHint();

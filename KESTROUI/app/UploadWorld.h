@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "KESTROUI/library/Upload.h"
+#include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/settings/StoredForms.h"
 #include "platform/linux/CurlHttpExchange.h"
 #include "platform/linux/CurlObjectStore.h"
@@ -11,6 +12,7 @@
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/Configuration.h"
+#include "platform/profile/ProfileFiles.h"
 #include "platform/qt/QtMessageBox.h"
 
 namespace app {
@@ -20,12 +22,15 @@ namespace app {
 // never left with a destroyed object. Make it on the GUI thread (its message box carries
 // workers' boxes there).
 struct UploadWorld {
-    explicit UploadWorld(const std::filesystem::path& configurationFile) : configuration(configurationFile) {}
+    explicit UploadWorld(const settings::Installation& installation)
+        : settings(profiles, installation), configuration(installation.File(settings::kConfigurationFile)) {}
 
+    ProfileFiles profiles;
+    settings::SettingsFiles settings;
     Configuration configuration;
     platform_linux::IconvCodePages codePages{configuration};
     platform_linux::SodiumSecretBox secretBox{platform_linux::SodiumSecretBox::UserKeyFile()};
-    StoredForms storedForms{secretBox, configuration};
+    StoredForms storedForms{settings, secretBox, configuration};
     platform_linux::CurlHttpExchange exchange{configuration};
     platform_linux::LinuxFileSystem files;
     platform_linux::LinuxFileReader reader;
@@ -36,8 +41,8 @@ struct UploadWorld {
 
 // The services for every dialog the root opens; they share ownership of the whole block.
 inline std::shared_ptr<const library::UploadServices> MakeUploadServices(
-    const std::filesystem::path& configurationFile) {
-    auto world = std::make_shared<UploadWorld>(configurationFile);
+    const settings::Installation& installation) {
+    auto world = std::make_shared<UploadWorld>(installation);
     return std::shared_ptr<const library::UploadServices>(world, &world->services);
 }
 

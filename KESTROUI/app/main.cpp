@@ -7,8 +7,8 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // Before anything is read or started: elsewhere "./KestroSr" or "./vomicam.ini" would be
-    // whatever that folder holds.
+    // Before anything is read or started: the recorder and ffmpeg inherit the current folder,
+    // and a relative save folder is read against it.
     if (!platform_linux::RunsInItsInstallationFolder()) {
         qtui::QtMessageBox box;
         ports::MessageBox& messageBox = box;
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
                         u"\n请使用开始菜单或桌面上的快捷方式启动。");
         return 1;
     }
-    CompositionRoot root;
+    CompositionRoot root(platform_linux::ExecutableFolder());
     CKESTROUIApp theApp(root);
     theApp.InitInstance();
     return 0;

@@ -72,7 +72,7 @@ CUpdateWebDlg::CUpdateWebDlg(LibraryDialogPorts ports, library::LibraryState& st
       m_ports(std::move(ports)),
       m_timerHost(std::make_unique<Timers>(*this)) {
     m_library = std::make_unique<library::ClipLibrary>(
-        library::LibraryPorts{m_ports.files, m_ports.system, *m_timerHost, m_ports.boxes, m_ports.login,
+        library::LibraryPorts{m_ports.settings, m_ports.files, m_ports.system, *m_timerHost, m_ports.boxes, m_ports.login,
                               m_ports.launchPreviews, m_ports.beingMade, m_ports.uploads},
         state, static_cast<library::LibraryView&>(*this));
     OnCommand(IDC_UPLOAD, [this] { m_library->UploadCommand(); });
@@ -163,7 +163,7 @@ void CUpdateWebDlg::DrawPicture(const std::filesystem::path& picture) {
     if (!image.isNull()) m_pictureArea->DrawStretched(image, PICTURE_RECT);
 }
 
-void CUpdateWebDlg::DrawPlaceholder() { DrawPicture(std::string(settings::kPreviewPlaceholder)); }
+void CUpdateWebDlg::DrawPlaceholder() { DrawPicture(m_ports.settings.FileOf(settings::kPreviewPlaceholder)); }
 
 std::shared_ptr<ports::ProgressSink> CUpdateWebDlg::Progress() { return ProgressSinkOf(IDC_PROGRESS); }
 

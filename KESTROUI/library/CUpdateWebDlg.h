@@ -15,6 +15,7 @@ class PictureSurface;
 
 // What the composition root hands to every opening of the clip library.
 struct LibraryDialogPorts {
+    const settings::SettingsFiles& settings;
     ports::FileSystem& files;
     const ports::SystemInfo& system;
     ports::MessageBox& boxes;

@@ -27,11 +27,11 @@ ClipLibrary::~ClipLibrary() {
 }
 
 void ClipLibrary::Open() {
-    m_animatedPreviewSwitch = settings::Read(settings::kMakeGif);
-    const std::filesystem::path folder = recording::SaveFolder(m_ports.system);
+    m_animatedPreviewSwitch = m_ports.settings.Read(settings::kMakeGif);
+    const std::filesystem::path folder = recording::SaveFolder(m_ports.settings, m_ports.system);
     std::vector<std::vector<std::string>> thumbnails;
     for (const auto& clip : ClipsWithoutThumbnail(m_ports.files, folder, m_ports.beingMade))
-        thumbnails.push_back(ThumbnailCommand(clip));
+        thumbnails.push_back(ThumbnailCommand(Ffmpeg(), clip));
     if (!thumbnails.empty()) m_ports.launchPreviews(thumbnails);
     m_ports.timers.SetTimer(TIMER_FILL_LIST, kFirstFillMs);
 }
@@ -54,7 +54,7 @@ void ClipLibrary::OnTimer(int id) {
 
 void ClipLibrary::FillList() {
     m_ports.timers.KillTimer(TIMER_FILL_LIST);
-    m_clipFolder = recording::SaveFolder(m_ports.system);
+    m_clipFolder = recording::SaveFolder(m_ports.settings, m_ports.system);
     m_view.ShowClips(ListClips(m_ports.files, m_clipFolder, m_ports.beingMade));
     m_view.DrawPlaceholder();
 }
@@ -67,7 +67,7 @@ void ClipLibrary::Select(int index, const std::u16string& name) {
     if (!m_clip) return;
     m_selected = index;
     if (!m_ports.files.Exists(m_clip->frameFolder)) m_ports.files.CreateFolder(m_clip->frameFolder);
-    if (!m_ports.files.Exists(m_clip->frameFolder / "1.JPG")) m_ports.launchPreviews({FramePicturesCommand(*m_clip)});
+    if (!m_ports.files.Exists(m_clip->frameFolder / "1.JPG")) m_ports.launchPreviews({FramePicturesCommand(Ffmpeg(), *m_clip)});
     if (m_animatedPreviewSwitch == 1) m_ports.timers.SetTimer(TIMER_ANIMATED_PREVIEW, kAnimatedPreviewMs);
     m_slideShow.Start(m_clip->frameFolder);
     // The clip's own picture shows at once; its frames, which ffmpeg may still be making, follow.
@@ -82,7 +82,7 @@ void ClipLibrary::StartAnimatedPreview() {
     if (!m_clip) return;
     const std::filesystem::path folder = AnimatedPreviewFolder(m_ports.system.SystemDrive());
     if (!m_ports.files.Exists(folder)) m_ports.files.CreateFolder(folder);
-    m_ports.launchPreviews({AnimatedPreviewCommand(*m_clip, folder)});
+    m_ports.launchPreviews({AnimatedPreviewCommand(Ffmpeg(), *m_clip, folder)});
 }
 
 void ClipLibrary::Refresh() {

@@ -61,6 +61,7 @@ public:
 };
 
 struct LibraryPorts {
+    const settings::SettingsFiles& settings;
     ports::FileSystem& files;
     const ports::SystemInfo& system;
     ports::TimerHost& timers;
@@ -101,6 +102,7 @@ public:
     int SelectedIndex() const { return m_selected; }
 
 private:
+    std::filesystem::path Ffmpeg() const { return m_ports.settings.FileOf(settings::kFfmpegProgram); }
     void FillList();
     void StartAnimatedPreview();
     void RemoveDeletedClips();

@@ -19,18 +19,19 @@ std::string FfmpegPath(const std::filesystem::path& path) {
     return (std::filesystem::path(".") / path).string();
 }
 
-std::vector<std::string> ThumbnailCommand(const ClipFiles& clip) {
-    return {"./ffmpeg", "-ss",       "00:00:20", "-i", FfmpegPath(clip.video), "-f", "image2", "-s", "640*408",
+std::vector<std::string> ThumbnailCommand(const std::filesystem::path& ffmpeg, const ClipFiles& clip) {
+    return {ffmpeg.string(), "-ss",       "00:00:20", "-i", FfmpegPath(clip.video), "-f", "image2", "-s", "640*408",
             "-frames:v", "1", "-update", "1", FfmpegPath(clip.thumbnail), "-y"};
 }
 
-std::vector<std::string> FramePicturesCommand(const ClipFiles& clip) {
-    return {"./ffmpeg", "-ss", "00:00:00", "-i", FfmpegPath(clip.video), "-r", "1", "-s", "400*225",
+std::vector<std::string> FramePicturesCommand(const std::filesystem::path& ffmpeg, const ClipFiles& clip) {
+    return {ffmpeg.string(), "-ss", "00:00:00", "-i", FfmpegPath(clip.video), "-r", "1", "-s", "400*225",
             PatternSafe(FfmpegPath(clip.frameFolder)) + "/%d.JPG", "-y"};
 }
 
-std::vector<std::string> AnimatedPreviewCommand(const ClipFiles& clip, const std::filesystem::path& gifFolder) {
-    return {"./ffmpeg", "-ss", "00:00:12", "-t", "00:00:10", "-i", FfmpegPath(clip.video), "-s", "480*270", "-r", "5",
+std::vector<std::string> AnimatedPreviewCommand(const std::filesystem::path& ffmpeg, const ClipFiles& clip,
+                                                const std::filesystem::path& gifFolder) {
+    return {ffmpeg.string(), "-ss", "00:00:12", "-t", "00:00:10", "-i", FfmpegPath(clip.video), "-s", "480*270", "-r", "5",
             FfmpegPath(AnimatedPreviewOf(gifFolder, clip)), "-y"};
 }
 

@@ -42,11 +42,12 @@ std::string PictureSequence(const std::filesystem::path& folder, const std::stri
     return escaped + pattern;
 }
 
-std::filesystem::path SaveFolder(const ports::SystemInfo& system) {
-    return settings::PathOf(settings::SaveFolderOf(settings::ReadSavePath(system.SystemDrive())));
+std::filesystem::path SaveFolder(const settings::SettingsFiles& settings, const ports::SystemInfo& system) {
+    return settings::PathOf(settings::SaveFolderOf(settings.ReadSavePath(system.SystemDrive())));
 }
 
-std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& recording, const Marks& marks,
+std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& ffmpeg,
+                                                   const std::filesystem::path& recording, const Marks& marks,
                                                    int recordMode, const std::optional<ports::HourMinute>& now) {
     const std::string input = FfmpegPath(recording);
     const std::filesystem::path folder = recording.parent_path();
@@ -61,9 +62,9 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
         if (IsReplayMode(recordMode)) mark = mark - marks.times[0] >= kReplaySeconds ? mark - kReplaySeconds : marks.times[0];
         const std::int64_t d = mark - marks.times[0];
         const std::string clip = ClipFileName(hourMinute, i, base);
-        commands.push_back({"./ffmpeg", "-ss", SeekPosition(d), "-i", input, "-vframes", "845",
+        commands.push_back({ffmpeg.string(), "-ss", SeekPosition(d), "-i", input, "-vframes", "845",
                             FfmpegPath(folder / clip), "-y"});
-        std::vector<std::string> picture{"./ffmpeg", "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f",
+        std::vector<std::string> picture{ffmpeg.string(), "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f",
                                          "image2", "-s", "640*408"};
         for (auto& argument : SinglePictureOutput(folder / PictureFileName(clip))) picture.push_back(std::move(argument));
         picture.push_back("-y");
@@ -75,21 +76,22 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
 int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports) {
     const std::string stamp = settings::PathOf(recordingStamp).string();
     std::vector<ports::FileEntry> recordings;
-    for (auto& entry : RecordingsIn(SaveFolder(ports.system), ports.files))
+    for (auto& entry : RecordingsIn(SaveFolder(ports.settings, ports.system), ports.files))
         if (entry.path.filename().string().find(stamp) != std::string::npos) recordings.push_back(std::move(entry));
 
     for (const auto& recording : recordings) {
-        const int recordMode = settings::Read(settings::kRecordMode);
+        const int recordMode = ports.settings.Read(settings::kRecordMode);
         const auto now = ports.localTime.HourMinuteAt(ports.clock.NowSeconds());
         // Outside programs' results are not looked at: a failed launch yields no clip.
-        ports.launcher.LaunchBatch(ClipCommands(recording.path, marks, recordMode, now));
+        ports.launcher.LaunchBatch(
+            ClipCommands(ports.settings.FileOf(settings::kFfmpegProgram), recording.path, marks, recordMode, now));
     }
     return static_cast<int>(recordings.size());
 }
 
-void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system,
-                              const ports::ProcessLauncher& jobs) {
-    for (const auto& recording : RecordingsIn(SaveFolder(system), files))
+void DeleteLeftoverRecordings(const settings::SettingsFiles& settings, ports::FileSystem& files,
+                              const ports::SystemInfo& system, const ports::ProcessLauncher& jobs) {
+    for (const auto& recording : RecordingsIn(SaveFolder(settings, system), files))
         if (IsFullRecordingName(recording.path.filename().string()) && !files.IsBeingWritten(recording.path) &&
             !jobs.IsInUse(recording.path))
             files.RemoveFile(recording.path);

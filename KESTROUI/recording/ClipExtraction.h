@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/ports/Clock.h"
 #include "platform/ports/FileSystem.h"
 #include "platform/ports/LocalTime.h"
 #include "platform/ports/ProcessLauncher.h"
 #include "platform/ports/SystemInfo.h"
 
-// Cutting one clip and one picture per mark out of a finished recording with "./ffmpeg".
+// Cutting one clip and one picture per mark out of a finished recording with the installation's
+// ffmpeg.
 namespace recording {
 
 inline constexpr int kMaxMarks = 99;
@@ -25,11 +27,12 @@ struct Marks {
     int count = 0;
 };
 
-// The two ffmpeg argument vectors (argv[0] "./ffmpeg") per mark, clip then picture, for one
+// The two ffmpeg argument vectors (argv[0] the ffmpeg program) per mark, clip then picture, for one
 // recording. Record modes 0 and 2 start a clip 26 s before its mark, never before the
 // recording; every other mode at the mark. The marks are read, never shifted in place, so a
 // second recording or a second extraction with the same marks cuts the same clips.
-std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& recording, const Marks& marks,
+std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& ffmpeg,
+                                                   const std::filesystem::path& recording, const Marks& marks,
                                                    int recordMode, const std::optional<ports::HourMinute>& now);
 
 // ffmpeg's picture writer reads '%' sequences in an output name as a number pattern. A single
@@ -42,6 +45,7 @@ std::vector<std::string> SinglePictureOutput(const std::filesystem::path& pictur
 std::string PictureSequence(const std::filesystem::path& folder, const std::string& pattern);
 
 struct ExtractionPorts {
+    const settings::SettingsFiles& settings;
     ports::FileSystem& files;
     ports::ProcessLauncher& launcher;
     const ports::SystemInfo& system;
@@ -59,10 +63,10 @@ int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const
 // Deletes every "*.mp4" in the save folder whose file name holds "-tmp", except one that a
 // recorder left running still writes and one that an unfinished cut still reads (its clips are
 // made first, also after a crash); failures are ignored.
-void DeleteLeftoverRecordings(ports::FileSystem& files, const ports::SystemInfo& system,
-                              const ports::ProcessLauncher& jobs);
+void DeleteLeftoverRecordings(const settings::SettingsFiles& settings, ports::FileSystem& files,
+                              const ports::SystemInfo& system, const ports::ProcessLauncher& jobs);
 
 // The save folder named by the recorder profile's SavePath.
-std::filesystem::path SaveFolder(const ports::SystemInfo& system);
+std::filesystem::path SaveFolder(const settings::SettingsFiles& settings, const ports::SystemInfo& system);
 
 }  // namespace recording

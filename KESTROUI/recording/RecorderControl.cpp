@@ -5,9 +5,9 @@
 
 namespace recording {
 
-RecorderControl::RecorderControl(ports::ProcessLauncher& launcher, ports::Desktop& desktop,
-                                 ports::MessageBox& messageBox)
-    : m_launcher(launcher), m_desktop(desktop), m_messageBox(messageBox) {}
+RecorderControl::RecorderControl(const settings::SettingsFiles& settings, ports::ProcessLauncher& launcher,
+                                 ports::Desktop& desktop, ports::MessageBox& messageBox)
+    : m_settings(settings), m_launcher(launcher), m_desktop(desktop), m_messageBox(messageBox) {}
 
 void RecorderControl::EndLeftoverRecorder() {
     const auto window = m_desktop.FindWindow(protocol::kRecorderWindowClass, u"");
@@ -19,7 +19,7 @@ void RecorderControl::EndLeftoverRecorder() {
 }
 
 void RecorderControl::StartRecorder() {
-    m_recorder = m_launcher.StartHidden("./KestroSr");
+    m_recorder = m_launcher.StartHidden(m_settings.FileOf(settings::kRecorderProgram));
     if (!m_recorder) m_messageBox.Show(u"启动服务程序失败");
 }
 
@@ -33,7 +33,7 @@ void RecorderControl::ReviveIfEnded(std::int64_t nowSeconds) {
     if (!m_recorder || !m_recorder->HasEnded()) return;
     if (m_lastRevival && nowSeconds - *m_lastRevival < kReviveIntervalSeconds) return;
     m_lastRevival = nowSeconds;
-    m_recorder = m_launcher.StartHidden("./KestroSr");
+    m_recorder = m_launcher.StartHidden(m_settings.FileOf(settings::kRecorderProgram));
 }
 
 bool RecorderControl::SendToRecorder(std::uint32_t message) {
@@ -43,7 +43,7 @@ bool RecorderControl::SendToRecorder(std::uint32_t message) {
 }
 
 void RecorderControl::OnClose() {
-    settings::Write(settings::kLoggedIn, 0);
+    m_settings.Write(settings::kLoggedIn, 0);
     if (const auto window = m_desktop.FindWindow(protocol::kRecorderWindowClass, u""))
         m_desktop.SendMessageTimeout(*window, protocol::WM_RECORDER_SHUTDOWN, 0, 0, kShutdownAnswerTime);
     StopRecorder();

@@ -4,17 +4,19 @@
 #include <memory>
 #include <optional>
 
+#include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/ports/Desktop.h"
 #include "platform/ports/MessageBox.h"
 #include "platform/ports/ProcessLauncher.h"
 
 namespace recording {
 
-// The outside recorder "./KestroSr": started once at start-up, told what to do through its
+// The outside recorder "KestroSr" of the installation: started once at start-up, told what to do through its
 // window of class "OBSWindowClass", ended by the close command. Main window's thread only.
 class RecorderControl {
 public:
-    RecorderControl(ports::ProcessLauncher& launcher, ports::Desktop& desktop, ports::MessageBox& messageBox);
+    RecorderControl(const settings::SettingsFiles& settings, ports::ProcessLauncher& launcher, ports::Desktop& desktop,
+                    ports::MessageBox& messageBox);
 
     // Ends a recorder an earlier run left running (Enter ends the program and leaves it), as
     // the close would end it, so that one press never makes two clips: its window gets
@@ -22,7 +24,7 @@ public:
     // later is killed. Run before the main window is on the desktop, so nothing reaches it
     // while this waits.
     void EndLeftoverRecorder();
-    // Starts "./KestroSr" hidden without arguments; when that fails, the box
+    // Starts "KestroSr" hidden without arguments; when that fails, the box
     // "启动服务程序失败" and no recorder for the rest of the run.
     void StartRecorder();
     // Ends exactly the process StartRecorder started, at once; nothing is reported.
@@ -47,6 +49,7 @@ public:
     std::uint32_t RecorderPid() const { return m_recorder ? m_recorder->Id() : 0; }
 
 private:
+    const settings::SettingsFiles& m_settings;
     ports::ProcessLauncher& m_launcher;
     ports::Desktop& m_desktop;
     ports::MessageBox& m_messageBox;

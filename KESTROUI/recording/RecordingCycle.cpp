@@ -41,7 +41,7 @@ void RecordingCycle::OnTimer(int id) {
         EnsureSaveFolder();
         break;
     case TIMER_REMINDER:
-        if (IsGameRunning()) m_parts.sound.PlayAsync(settings::kReminderSound);
+        if (IsGameRunning()) m_parts.sound.PlayAsync(m_parts.settings.FileOf(settings::kReminderSound));
         break;
     case TIMER_WAIT_FOR_GAME:
         if (IsGameRunning()) {
@@ -78,7 +78,7 @@ void RecordingCycle::Extract() {
     // A cut recording lowers the count to the 99 clips it made, so a later notice counts down
     // only for those.
     if (ExtractClips(m_recordingStamp, m_marks,
-                     {m_parts.files, m_parts.launcher, m_parts.system, m_parts.clock, m_parts.localTime}) > 0 &&
+                     {m_parts.settings, m_parts.files, m_parts.launcher, m_parts.system, m_parts.clock, m_parts.localTime}) > 0 &&
         m_marks.count > kMaxMarks)
         m_marks.count = kMaxMarks;
 }
@@ -116,13 +116,13 @@ bool RecordingCycle::GameEndedStep() {
 
 void RecordingCycle::RestartReminder() {
     m_parts.timers.KillTimer(TIMER_REMINDER);
-    m_parts.timers.SetTimer(TIMER_REMINDER, settings::Read(settings::kReminderPeriodMs));
+    m_parts.timers.SetTimer(TIMER_REMINDER, m_parts.settings.Read(settings::kReminderPeriodMs));
 }
 
 void RecordingCycle::MarkRequest() {
     RestartReminder();
     if (!m_inGameRecording) return;
-    m_parts.sound.PlayAsync(settings::kMarkSound);
+    m_parts.sound.PlayAsync(m_parts.settings.FileOf(settings::kMarkSound));
     ++m_marks.count;
     if (m_marks.count <= kMaxMarks) m_marks.times[static_cast<std::size_t>(m_marks.count)] = m_parts.clock.NowSeconds();
 }
@@ -154,7 +154,7 @@ std::int64_t RecordingCycle::OnRecorderMark(std::uint64_t, std::uint64_t) {
 void RecordingCycle::OnStartButton() { MarkRequest(); }
 
 void RecordingCycle::EnsureSaveFolder() {
-    const auto folder = SaveFolder(m_parts.system);
+    const auto folder = SaveFolder(m_parts.settings, m_parts.system);
     if (!m_parts.files.Exists(folder)) m_parts.files.CreateFolder(folder);
 }
 

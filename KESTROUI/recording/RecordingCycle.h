@@ -30,6 +30,7 @@ inline constexpr int TIMER_FINISHED_LIMIT = 10;
 inline constexpr std::int64_t kFinishedLimitMs = 60000;
 
 struct CycleParts {
+    const settings::SettingsFiles& settings;
     RecorderControl& recorder;
     ports::Desktop& desktop;
     ports::TimerHost& timers;

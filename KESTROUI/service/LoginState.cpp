@@ -2,14 +2,14 @@
 
 #include "KESTROUI/settings/SettingsFiles.h"
 
-bool LoginState::LoggedIn() const { return settings::Read(settings::kLoggedIn) == 1; }
-bool LoginState::LoggedOut() const { return settings::Read(settings::kLoggedIn) == 0; }
-void LoginState::SetLoggedIn(bool loggedIn) const { settings::Write(settings::kLoggedIn, loggedIn ? 1 : 0); }
-bool LoginState::AutoLoginAtStartup() const { return settings::Read(settings::kAutoLoginAtStartup) != 0; }
-bool LoginState::AutoLoginInDialog() const { return settings::Read(settings::kAutoLoginInDialog) != 0; }
-void LoginState::SetAutoLogin(bool on) const { settings::Write(settings::kAutoLoginAtStartup, on ? 1 : 0); }
-bool LoginState::Remember() const { return settings::Read(settings::kRememberCredentials) != 0; }
-void LoginState::SetRemember(bool on) const { settings::Write(settings::kRememberCredentials, on ? 1 : 0); }
+bool LoginState::LoggedIn() const { return m_settings.Read(settings::kLoggedIn) == 1; }
+bool LoginState::LoggedOut() const { return m_settings.Read(settings::kLoggedIn) == 0; }
+void LoginState::SetLoggedIn(bool loggedIn) const { m_settings.Write(settings::kLoggedIn, loggedIn ? 1 : 0); }
+bool LoginState::AutoLoginAtStartup() const { return m_settings.Read(settings::kAutoLoginAtStartup) != 0; }
+bool LoginState::AutoLoginInDialog() const { return m_settings.Read(settings::kAutoLoginInDialog) != 0; }
+void LoginState::SetAutoLogin(bool on) const { m_settings.Write(settings::kAutoLoginAtStartup, on ? 1 : 0); }
+bool LoginState::Remember() const { return m_settings.Read(settings::kRememberCredentials) != 0; }
+void LoginState::SetRemember(bool on) const { m_settings.Write(settings::kRememberCredentials, on ? 1 : 0); }
 
 void LoginState::StoreAccessToken(std::u16string_view token) const {
     m_storedForms.StoreProtected(settings::kAccessToken, token);

@@ -4,10 +4,11 @@
 #include "KESTROUI/settings/StoredForms.h"
 #include "platform/ports/AccountLabel.h"
 
-// The login state, kept only in the two state files: every read goes to the file.
+// The login state, kept only in the two state files: every read goes to the profiles.
 class LoginState {
 public:
-    explicit LoginState(const StoredForms& storedForms) : m_storedForms(storedForms) {}
+    LoginState(const settings::SettingsFiles& settings, const StoredForms& storedForms)
+        : m_settings(settings), m_storedForms(storedForms) {}
 
     // The main window's commands count the player as logged in when the flag reads 1; the
     // upload asks for a login only when it reads 0. Any other value is neither.
@@ -30,6 +31,7 @@ public:
     void StorePassword(std::u16string_view password) const;
 
 private:
+    const settings::SettingsFiles& m_settings;
     const StoredForms& m_storedForms;
 };
 

@@ -64,9 +64,9 @@ int ModeButton(settings::RecordModeChoice choice) {
 
 }  // namespace
 
-CSettingDlg::CSettingDlg(const ports::SystemInfo& system, ports::Desktop& desktop, ports::MessageBox& boxes,
-                         ports::TimerHost* timers)
-    : CSkinnedDialog(SettingsTemplate(), {189, false, false}, boxes, timers), m_editor(system, desktop) {
+CSettingDlg::CSettingDlg(const settings::SettingsFiles& settings, const ports::SystemInfo& system,
+                         ports::Desktop& desktop, ports::MessageBox& boxes, ports::TimerHost* timers)
+    : CSkinnedDialog(SettingsTemplate(), {189, false, false}, boxes, timers), m_editor(settings, system, desktop) {
     OnCommand(IDC_SAVE, [this] { OnSave(); });
     MapCancel(IDC_CLOSE);
     MapCancel(IDC_BACK);

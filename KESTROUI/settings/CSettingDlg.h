@@ -36,8 +36,8 @@ public:
     static constexpr int IDC_FOLDER = 1013;
     static constexpr int IDC_BROWSE = 1016;
 
-    CSettingDlg(const ports::SystemInfo& system, ports::Desktop& desktop, ports::MessageBox& boxes,
-                ports::TimerHost* timers = nullptr);
+    CSettingDlg(const settings::SettingsFiles& settings, const ports::SystemInfo& system, ports::Desktop& desktop,
+                ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
 
 protected:
     bool OnInitDialog() override;

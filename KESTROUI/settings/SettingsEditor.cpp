@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "Hotkeys.h"
 #include "SettingsFiles.h"
+#include "protocol/KeyNames.h"
 #include "protocol/RecorderMessages.h"
 #include "protocol/StorableKeys.h"
 
@@ -35,23 +35,24 @@ RecordModeChoice ModeChoice(int value) {
 
 }  // namespace
 
-SettingsEditor::SettingsEditor(const ports::SystemInfo& system, ports::Desktop& desktop)
-    : m_system(system), m_desktop(desktop) {}
+SettingsEditor::SettingsEditor(const SettingsFiles& settings, const ports::SystemInfo& system,
+                               ports::Desktop& desktop)
+    : m_settings(settings), m_system(system), m_desktop(desktop) {}
 
 SettingsShown SettingsEditor::Open() {
     SettingsShown shown;
-    const std::u16string savePath = ReadSavePath(m_system.SystemDrive());
+    const std::u16string savePath = m_settings.ReadSavePath(m_system.SystemDrive());
     m_saveFileName = savePath.substr(savePath.rfind(u'/') + 1);
     m_saveFolderShown = SaveFolderOf(savePath) + u"/";
     shown.saveFolder = m_saveFolderShown;
-    shown.startHotkeyName = protocol::KeyNameOf(ReadStartHotkey(), protocol::KeyNameVariant::SettingsDialog);
-    shown.stopHotkeyName = protocol::KeyNameOf(ReadStopHotkey(), protocol::KeyNameVariant::SettingsDialog);
-    shown.autoStop = Read(kAutoStop) != 0;
-    m_interval = Read(kAutoDeleteHours);
+    shown.startHotkeyName = protocol::KeyNameOf(m_settings.ReadStartHotkey(), protocol::KeyNameVariant::SettingsDialog);
+    shown.stopHotkeyName = protocol::KeyNameOf(m_settings.ReadStopHotkey(), protocol::KeyNameVariant::SettingsDialog);
+    shown.autoStop = m_settings.Read(kAutoStop) != 0;
+    m_interval = m_settings.Read(kAutoDeleteHours);
     shown.interval = DecimalText(m_interval);
-    shown.autoDelete = Read(kAutoDeleteOn) != 0;
+    shown.autoDelete = m_settings.Read(kAutoDeleteOn) != 0;
     m_startChanged = false;
-    shown.recordMode = ModeChoice(Read(kRecordMode));
+    shown.recordMode = ModeChoice(m_settings.Read(kRecordMode));
     return shown;
 }
 
@@ -84,12 +85,12 @@ std::u16string SettingsEditor::CaptureMiddleButton() {
 }
 
 void SettingsEditor::Save(const SettingsControls& controls) {
-    if (controls.saveFolder != m_saveFolderShown) WriteSavePath(controls.saveFolder + m_saveFileName);
-    Write(kAutoStop, controls.autoStop ? 1 : 0);
-    Write(kAutoDeleteOn, controls.autoDelete ? 1 : 0);
-    Write(kAutoDeleteHours, m_interval);
-    if (m_startChanged) Write(kStartStreamHotkey, m_pendingStart);
-    if (controls.recordMode != RecordModeChoice::None) Write(kRecordMode, ModeValue(controls.recordMode));
+    if (controls.saveFolder != m_saveFolderShown) m_settings.WriteSavePath(controls.saveFolder + m_saveFileName);
+    m_settings.Write(kAutoStop, controls.autoStop ? 1 : 0);
+    m_settings.Write(kAutoDeleteOn, controls.autoDelete ? 1 : 0);
+    m_settings.Write(kAutoDeleteHours, m_interval);
+    if (m_startChanged) m_settings.Write(kStartStreamHotkey, m_pendingStart);
+    if (controls.recordMode != RecordModeChoice::None) m_settings.Write(kRecordMode, ModeValue(controls.recordMode));
     if (const auto recorder = m_desktop.FindWindow(protocol::kRecorderWindowClass, u""))
         m_desktop.SendMessage(*recorder, protocol::WM_RECORDER_SETTINGS_CHANGED, 0, 0);
 }

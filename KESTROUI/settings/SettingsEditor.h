@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "SettingsFiles.h"
 #include "platform/ports/Desktop.h"
 #include "platform/ports/SystemInfo.h"
 
@@ -39,7 +40,7 @@ enum class KeyMessage { KeyDown, SystemKeyDown };
 
 class SettingsEditor {
 public:
-    SettingsEditor(const ports::SystemInfo& system, ports::Desktop& desktop);
+    SettingsEditor(const SettingsFiles& settings, const ports::SystemInfo& system, ports::Desktop& desktop);
 
     // Reads every value the dialog shows from the recorder profile and clears the changed flag.
     SettingsShown Open();
@@ -66,6 +67,7 @@ public:
     bool StartChanged() const { return m_startChanged; }
 
 private:
+    const SettingsFiles& m_settings;
     const ports::SystemInfo& m_system;
     ports::Desktop& m_desktop;
     std::u16string m_saveFileName;

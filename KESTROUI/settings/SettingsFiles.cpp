@@ -2,43 +2,49 @@
 
 #include <string>
 
-#include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
+#include "protocol/KeyNames.h"
 
 namespace settings {
 
-std::filesystem::path GuidePicture(int number) { return "./VKS/DIRECT/" + std::to_string(number) + ".jpg"; }
-
-int Read(const IntSetting& setting) {
-    return profile::GetPrivateProfileIntW(setting.section, setting.key, setting.defaultValue, setting.file);
+std::filesystem::path Installation::GuidePicture(int number) const {
+    return File("VKS/DIRECT/" + std::to_string(number) + ".jpg");
 }
 
-void Write(const IntSetting& setting, int value) {
+int SettingsFiles::Read(const IntSetting& setting) const {
+    return m_profiles.GetInt(FileOf(setting.file), setting.section, setting.key, setting.defaultValue);
+}
+
+void SettingsFiles::Write(const IntSetting& setting, int value) const {
     const std::string digits = std::to_string(value);
-    profile::WritePrivateProfileStringW(setting.section, setting.key, std::u16string(digits.begin(), digits.end()),
-                                        setting.file);
+    m_profiles.WriteString(FileOf(setting.file), setting.section, setting.key,
+                           std::u16string(digits.begin(), digits.end()));
 }
 
-std::u16string Read(const TextSetting& setting) {
-    return profile::GetPrivateProfileStringW(setting.section, setting.key, setting.defaultValue,
-                                             profile::kTextBufferUnits, setting.file);
+std::u16string SettingsFiles::Read(const TextSetting& setting) const {
+    return m_profiles.GetString(FileOf(setting.file), setting.section, setting.key, setting.defaultValue,
+                                ports::kTextBufferUnits);
 }
 
-void Write(const TextSetting& setting, std::u16string_view value) {
-    profile::WritePrivateProfileStringW(setting.section, setting.key, value, setting.file);
+void SettingsFiles::Write(const TextSetting& setting, std::u16string_view value) const {
+    m_profiles.WriteString(FileOf(setting.file), setting.section, setting.key, value);
 }
+
+std::u16string SettingsFiles::ReadSavePath(const std::filesystem::path& systemDrive) const {
+    return m_profiles.GetString(FileOf(kRecorderProfile), kSavePathSection, kSavePathKey,
+                                DefaultSavePath(systemDrive), ports::kTextBufferUnits);
+}
+
+void SettingsFiles::WriteSavePath(std::u16string_view value) const {
+    m_profiles.WriteString(FileOf(kRecorderProfile), kSavePathSection, kSavePathKey, value);
+}
+
+int SettingsFiles::ReadStartHotkey() const { return protocol::ParseHotkeyValue(Read(kStartStreamHotkey)); }
+int SettingsFiles::ReadStopHotkey() const { return protocol::ParseHotkeyValue(Read(kStopStreamHotkey)); }
+void SettingsFiles::WriteStartHotkey(int code) const { Write(kStartStreamHotkey, protocol::FormatHotkeyValue(code)); }
 
 std::u16string DefaultSavePath(const std::filesystem::path& systemDrive) {
     return TextOf(systemDrive / "kestroTemp" / "kestro.mp4");
-}
-
-std::u16string ReadSavePath(const std::filesystem::path& systemDrive) {
-    return profile::GetPrivateProfileStringW(kSavePathSection, kSavePathKey, DefaultSavePath(systemDrive),
-                                             profile::kTextBufferUnits, kRecorderProfile);
-}
-
-void WriteSavePath(std::u16string_view value) {
-    profile::WritePrivateProfileStringW(kSavePathSection, kSavePathKey, value, kRecorderProfile);
 }
 
 std::u16string SaveFolderOf(std::u16string_view savePath) {

@@ -2,24 +2,19 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "Installation.h"
+#include "platform/ports/Profiles.h"
 #include "protocol/RecorderProfileKeys.h"
 
 // The program's three settings files and every key it touches, with the default each reader
-// uses. Paths are relative to the installation folder, the process's current directory.
-// Nothing is cached: every Read goes to the file, every Write to the file at once, and a write
-// that fails is ignored (the next read yields the old value or the default).
+// uses. File names are relative to the installation folder.
 namespace settings {
 
 using protocol::kRecorderProfile;
-inline constexpr std::string_view kMainStateFile = "./VKS/1B9C3E4C1C9AB1FE.VKS";
-inline constexpr std::string_view kAccountStateFile = "./VKS/AE2E42C76ADA3F40.VKS";
-
-inline constexpr std::string_view kReminderSound = "./VKS/B179E433BE77EB3D.VKS";
-inline constexpr std::string_view kMarkSound = "./VKS/B007ADF95506BE46.VKS";
-inline constexpr std::string_view kPreviewPlaceholder = "./VKS/75E5C56575CACA06.VKS";
-// Guide pictures 1 to 5.
-std::filesystem::path GuidePicture(int number);
+inline constexpr std::string_view kMainStateFile = "VKS/1B9C3E4C1C9AB1FE.VKS";
+inline constexpr std::string_view kAccountStateFile = "VKS/AE2E42C76ADA3F40.VKS";
 
 using protocol::IntSetting;
 using protocol::TextSetting;
@@ -63,15 +58,37 @@ inline constexpr StoredSetting kNickname{kAccountStateFile, kAccountSection, u"0
 inline constexpr StoredSetting kUserName{kAccountStateFile, kAccountSection, u"C67B2BADF3A0C1DF"};
 inline constexpr StoredSetting kPassword{kAccountStateFile, kAccountSection, u"974DE1E0A023E04F"};
 
-int Read(const IntSetting& setting);
-void Write(const IntSetting& setting, int value);
-// Read through a buffer of 100 code units: at most 99 come back.
-std::u16string Read(const TextSetting& setting);
-void Write(const TextSetting& setting, std::u16string_view value);
+// The settings as the profiles port holds them, the files found in the installation folder.
+// Nothing is cached: every Read goes to the port, every Write to it at once, and a write that
+// fails is ignored (the next read yields the old value or the default).
+class SettingsFiles {
+public:
+    SettingsFiles(ports::Profiles& profiles, Installation installation)
+        : m_profiles(profiles), m_installation(std::move(installation)) {}
 
-// "SavePath", with its default "<system drive>/kestroTemp/kestro.mp4".
-std::u16string ReadSavePath(const std::filesystem::path& systemDrive);
-void WriteSavePath(std::u16string_view value);
+    int Read(const IntSetting& setting) const;
+    void Write(const IntSetting& setting, int value) const;
+    // Read through a buffer of 100 code units: at most 99 come back.
+    std::u16string Read(const TextSetting& setting) const;
+    void Write(const TextSetting& setting, std::u16string_view value) const;
+
+    // "SavePath", with its default "<system drive>/kestroTemp/kestro.mp4".
+    std::u16string ReadSavePath(const std::filesystem::path& systemDrive) const;
+    void WriteSavePath(std::u16string_view value) const;
+
+    // The start and stop hotkeys, as virtual-key codes.
+    int ReadStartHotkey() const;
+    int ReadStopHotkey() const;
+    void WriteStartHotkey(int code) const;
+
+    ports::Profiles& Profiles() const { return m_profiles; }
+    std::filesystem::path FileOf(std::string_view name) const { return m_installation.File(name); }
+
+private:
+    ports::Profiles& m_profiles;
+    Installation m_installation;
+};
+
 std::u16string DefaultSavePath(const std::filesystem::path& systemDrive);
 
 // The save folder of a "SavePath" value: the value less its last path component and the

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
 
 namespace {
@@ -54,13 +53,13 @@ void StoredForms::StoreScrambled(const settings::StoredSetting& where, std::u16s
         block[2 * j] = static_cast<std::uint8_t>(unit & 0xFF);
         block[2 * j + 1] = static_cast<std::uint8_t>(unit >> 8);
     }
-    profile::WritePrivateProfileStructW(where.section, where.key, block, where.file);
+    m_files.Profiles().WriteStruct(m_files.FileOf(where.file), where.section, where.key, block);
 }
 
 std::u16string StoredForms::LoadScrambled(const settings::StoredSetting& where) const {
     const auto table = m_configuration.ScrambleTable();
     std::array<std::uint8_t, kBlockBytes> block{};
-    if (!table || !profile::GetPrivateProfileStructW(where.section, where.key, block, where.file)) return {};
+    if (!table || !m_files.Profiles().GetStruct(m_files.FileOf(where.file), where.section, where.key, block)) return {};
     std::u16string text;
     for (std::size_t j = 0; j < kBlockUnits; ++j) {
         const auto unit = static_cast<char16_t>((block[2 * j] | block[2 * j + 1] << 8) ^ (*table)[j % 32]);
@@ -75,11 +74,13 @@ void StoredForms::StoreProtected(const settings::StoredSetting& where, std::u16s
     const auto sealed = m_secretBox.Seal(std::span(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()));
     if (!sealed) return;
     const std::string hex = ToHex(*sealed);
-    profile::WritePrivateProfileStringW(where.section, where.key, std::u16string(hex.begin(), hex.end()), where.file);
+    m_files.Profiles().WriteString(m_files.FileOf(where.file), where.section, where.key,
+                                   std::u16string(hex.begin(), hex.end()));
 }
 
 std::u16string StoredForms::LoadProtected(const settings::StoredSetting& where) const {
-    const auto stored = profile::GetPrivateProfileStringW(where.section, where.key, u"", profile::kWhole, where.file);
+    const auto stored = m_files.Profiles().GetString(m_files.FileOf(where.file), where.section, where.key, u"",
+                                                     ports::kWhole);
     const auto sealed = FromHex(stored);
     if (!sealed || sealed->empty()) return {};
     const auto plain = m_secretBox.Open(*sealed);

@@ -16,8 +16,8 @@
 // upper-case hex of nonce and box. Read whole; anything that does not open reads empty.
 class StoredForms {
 public:
-    StoredForms(ports::SecretBox& secretBox, const Configuration& configuration)
-        : m_secretBox(secretBox), m_configuration(configuration) {}
+    StoredForms(const settings::SettingsFiles& files, ports::SecretBox& secretBox, const Configuration& configuration)
+        : m_files(files), m_secretBox(secretBox), m_configuration(configuration) {}
 
     void StoreScrambled(const settings::StoredSetting& where, std::u16string_view text) const;
     std::u16string LoadScrambled(const settings::StoredSetting& where) const;
@@ -27,6 +27,7 @@ public:
     std::u16string ReadAccessToken() const;
 
 private:
+    const settings::SettingsFiles& m_files;
     ports::SecretBox& m_secretBox;
     const Configuration& m_configuration;
 };

@@ -2,8 +2,9 @@
 
 #include <QImage>
 
+#include <utility>
+
 #include "CRozBitmapButton.h"
-#include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/qt/PictureSurface.h"
 
 namespace {
@@ -24,8 +25,8 @@ qtui::DialogTemplate GuideTemplate() {
 
 }  // namespace
 
-CDirectDlg::CDirectDlg(ports::MessageBox& boxes, ports::TimerHost* timers)
-    : CSkinnedDialog(GuideTemplate(), {249, true, false}, boxes, timers) {
+CDirectDlg::CDirectDlg(settings::Installation installation, ports::MessageBox& boxes, ports::TimerHost* timers)
+    : CSkinnedDialog(GuideTemplate(), {249, true, false}, boxes, timers), m_installation(std::move(installation)) {
     OnCommand(IDC_PREVIOUS, [this] { OnPrevious(); });
     OnCommand(IDC_NEXT, [this] { OnNext(); });
 }
@@ -50,7 +51,7 @@ void CDirectDlg::OnTimer(int id) {
     if (id != TIMER_SHOW_PAGE) return;
     KillTimer(TIMER_SHOW_PAGE);
     if (m_page >= 1 && m_page <= LAST_PICTURE) {
-        const QImage picture(QString::fromStdString(settings::GuidePicture(m_page).string()));
+        const QImage picture(QString::fromStdString(m_installation.GuidePicture(m_page).string()));
         // A picture that cannot be loaded draws nothing; the area stays empty rather than
         // showing the previous page under this page's number.
         if (picture.isNull()) m_pictureArea->Clear();

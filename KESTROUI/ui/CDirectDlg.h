@@ -1,10 +1,11 @@
 #pragma once
 #include "CSkinnedDialog.h"
+#include "KESTROUI/settings/Installation.h"
 
 class CRozBitmapButton;
 namespace qtui { class PictureSurface; }
 
-// The guide slideshow: five pictures from ./VKS/DIRECT/, then the button that enters the
+// The guide slideshow: five pictures from the installation's VKS/DIRECT/, then the button that enters the
 // program. Each page is drawn once, by timer 1, after a page change.
 class CDirectDlg : public CSkinnedDialog {
     Q_OBJECT
@@ -15,7 +16,7 @@ public:
     static constexpr int TIMER_SHOW_PAGE = 1;
     static constexpr int LAST_PICTURE = 5;
 
-    explicit CDirectDlg(ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
+    CDirectDlg(settings::Installation installation, ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
 
     int Page() const { return m_page; }
 
@@ -29,6 +30,7 @@ private:
     // An arrow that would lead nowhere is not shown.
     void ShowArrows();
 
+    settings::Installation m_installation;
     int m_page = 0;
     qtui::PictureSurface* m_pictureArea = nullptr;
 };

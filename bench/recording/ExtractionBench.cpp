@@ -44,7 +44,7 @@ void BM_ExtractClipsUiThread(benchmark::State& state) {
     double worst = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        recording::ExtractClips(u"00-00-00-00-05", input, {files, launcher, system, clock, localTime});
+        recording::ExtractClips(u"00-00-00-00-05", input, {workspace.Settings(), files, launcher, system, clock, localTime});
         worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         WaitUntil([&] { return !BatchesPendingIn(workspace.Root() / "pool"); }, 60s);

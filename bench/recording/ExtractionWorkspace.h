@@ -10,6 +10,7 @@
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/ports/LocalTime.h"
 #include "platform/ports/SystemInfo.h"
+#include "platform/profile/ProfileFiles.h"
 
 // What the extraction benchmarks share: a scratch installation with "./ffmpeg", marks, and
 // fixed answers for the time and the system drive.
@@ -39,7 +40,7 @@ public:
         std::filesystem::create_directories(m_root / "kestroTemp");
         std::filesystem::create_symlink(ffmpeg, m_root / "ffmpeg");
         std::filesystem::current_path(m_root);
-        settings::WriteSavePath(u"kestroTemp/kestro.mp4");
+        m_settings.WriteSavePath(u"kestroTemp/kestro.mp4");
     }
     ~ExtractionWorkspace() {
         std::filesystem::current_path(m_previous);
@@ -49,10 +50,13 @@ public:
     ExtractionWorkspace(const ExtractionWorkspace&) = delete;
     ExtractionWorkspace& operator=(const ExtractionWorkspace&) = delete;
     const std::filesystem::path& Root() const { return m_root; }
+    const settings::SettingsFiles& Settings() const { return m_settings; }
 
 private:
     std::filesystem::path m_previous;
     std::filesystem::path m_root;
+    ProfileFiles m_profiles;
+    const settings::SettingsFiles m_settings{m_profiles, settings::Installation(".")};
 };
 
 // Marks spread over the first 106 s of a recording.

@@ -81,7 +81,7 @@ Run Cut(const fs::path& recordingFile, int marks, int bound) {
     FixedLocalTime localTime;
     std::map<int, double> cpuOf;
     const auto start = std::chrono::steady_clock::now();
-    recording::ExtractClips(u"00-00-00-00-05", EvenMarks(marks), {files, launcher, system, clock, localTime});
+    recording::ExtractClips(u"00-00-00-00-05", EvenMarks(marks), {workspace.Settings(), files, launcher, system, clock, localTime});
     for (;;) {
         const auto working = ProcessesWorkingIn(workspace.Root());
         if (working.empty() && !BatchesPendingIn(workspace.Root() / "pool")) break;

@@ -17,6 +17,7 @@
 #include "platform/linux/IconvCodePages.h"
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/profile/ProfileFiles.h"
 #include "tests/support/StandInService.h"
 
 namespace fs = std::filesystem;
@@ -86,20 +87,17 @@ public:
         setenv("VOMICAM_DATA_DIR", (m_root / "data").c_str(), 1);
         m_service.emplace(m_host, m_root / "vomicam.ini",
                           std::vector<StandInService::User>{{"player", UpperMd5("vomicam"), "nick"}});
-        m_previous = fs::current_path();
-        fs::current_path(m_root);
     }
     ~LoopbackService() {
-        fs::current_path(m_previous);
         m_service.reset();
         fs::remove_all(m_root);
     }
     fs::path ConfigurationFile() const { return m_root / "vomicam.ini"; }
+    const fs::path& Root() const { return m_root; }
 
 private:
     std::string m_host;
     fs::path m_root;
-    fs::path m_previous;
     std::optional<StandInService> m_service;
 };
 
@@ -116,10 +114,12 @@ void LoginRoundTrip(benchmark::State& state) {
     const Configuration configuration(service.ConfigurationFile());
     platform_linux::IconvCodePages codePages(configuration);
     platform_linux::SodiumSecretBox box(platform_linux::SodiumSecretBox::UserKeyFile());
-    StoredForms forms(box, configuration);
+    ProfileFiles profiles;
+    const settings::SettingsFiles settingsFiles(profiles, settings::Installation(service.Root()));
+    StoredForms forms(settingsFiles, box, configuration);
     platform_linux::CurlHttpExchange exchange(configuration);
     ServiceClient client(configuration, codePages, forms, exchange);
-    LoginState loginState(forms);
+    LoginState loginState(settingsFiles, forms);
     SilentBox messageBox;
     for (auto _ : state) {
         if (!LogIn(client, loginState, messageBox, LoginInput{u"player", u"vomicam", true, true}).succeeded) {
@@ -136,7 +136,9 @@ void LoginExchangeOnly(benchmark::State& state) {
     const Configuration configuration(service.ConfigurationFile());
     platform_linux::IconvCodePages codePages(configuration);
     platform_linux::SodiumSecretBox box(platform_linux::SodiumSecretBox::UserKeyFile());
-    StoredForms forms(box, configuration);
+    ProfileFiles profiles;
+    const settings::SettingsFiles settingsFiles(profiles, settings::Installation(service.Root()));
+    StoredForms forms(settingsFiles, box, configuration);
     platform_linux::CurlHttpExchange exchange(configuration);
     ServiceClient client(configuration, codePages, forms, exchange);
     SilentBox messageBox;

@@ -2,9 +2,10 @@
 #include <filesystem>
 #include <string_view>
 
-// The program's own installation folder. Its files are named relative to the current folder,
-// so a program started from anywhere else would read another folder's settings and run another
-// folder's programs, whoever put them there: it must not start at all.
+// The program's own installation folder. The recorder and ffmpeg inherit the current folder and
+// read their installation from it, and a relative save folder is read against it, so a program
+// started from anywhere else would hand them another folder's settings: it must not start at
+// all.
 namespace platform_linux {
 
 // The folder of this process's executable.

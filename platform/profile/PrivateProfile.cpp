@@ -13,6 +13,7 @@
 #include "FileLock.h"
 #include "ProfileCache.h"
 #include "ProfileEncoding.h"
+#include "ProfileReading.h"
 #include "ProfileText.h"
 #include "Utf16.h"
 
@@ -88,33 +89,17 @@ bool WriteValue(std::string_view section, std::string_view key, std::string_view
     return ReplaceFile(file, EncodeFile(document.Text(), current.encoding), mode);
 }
 
-std::u16string CutToBuffer(std::u16string value, std::size_t bufferUnits) {
-    if (bufferUnits == 0) return {};
-    if (bufferUnits == kWhole || value.size() < bufferUnits) return value;
-    std::size_t keep = bufferUnits - 1;
-    if (keep > 0 && value[keep - 1] >= 0xD800 && value[keep - 1] <= 0xDBFF) --keep;
-    value.resize(keep);
-    return value;
-}
-
 }  // namespace
 
 int GetPrivateProfileIntW(std::u16string_view section, std::u16string_view key, int defaultValue,
                           const std::filesystem::path& file) {
-    const auto value = FindValue(section, key, file);
-    if (!value || value->empty()) return defaultValue;
-    return ParseProfileInt(*value);
+    return IntAsRead(FindValue(section, key, file), defaultValue);
 }
 
 std::u16string GetPrivateProfileStringW(std::u16string_view section, std::u16string_view key,
                                         std::u16string_view defaultValue, std::size_t bufferUnits,
                                         const std::filesystem::path& file) {
-    const auto value = FindValue(section, key, file);
-    if (value) return CutToBuffer(text::FromUtf8(*value), bufferUnits);
-    // Windows drops the default's trailing blanks.
-    while (!defaultValue.empty() && (defaultValue.back() == u' ' || defaultValue.back() == u'\t'))
-        defaultValue.remove_suffix(1);
-    return CutToBuffer(std::u16string(defaultValue), bufferUnits);
+    return TextAsRead(FindValue(section, key, file), defaultValue, bufferUnits);
 }
 
 bool WritePrivateProfileStringW(std::u16string_view section, std::u16string_view key, std::u16string_view value,

@@ -2,24 +2,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 
-// Private-profile files: the initialization-file format shared with the recorder process.
-// Section and key names are trimmed of blanks and compared without regard to ASCII case; the
-// first section of a name holds, for reads and writes.
+#include "platform/ports/Profiles.h"
+
+// Private-profile files on disk, as ports::Profiles describes them.
 // Every call goes to the file at once: a parsed file is reused only while it is exactly the file
 // on disk, so every read sees every write of any process. Safe to call from any thread and
 // from several processes at once: a write never loses another process's write, and a reader
 // never sees a half-written file.
 namespace profile {
 
-// Buffer size, in UTF-16 code units, that the settings texts are read through.
-inline constexpr std::size_t kTextBufferUnits = 100;
-// For values that must come back whole (protected and configuration values).
-inline constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+using ports::kTextBufferUnits;
+using ports::kWhole;
 
 // The value as a decimal integer: the default when the file, section or key is missing or
 // the value is empty; otherwise blanks, one sign, then digits up to the first non-digit

@@ -21,7 +21,6 @@
 #include "KESTROUI/app/MainWindow.h"
 #include "KESTROUI/service/Login.h"
 #include "KESTROUI/service/Md5.h"
-#include "KESTROUI/settings/Hotkeys.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/linux/CurlHttpExchange.h"
 #include "platform/linux/IconvCodePages.h"
@@ -29,6 +28,7 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/profile/ProfileFiles.h"
 #include "platform/profile/Utf16.h"
 #include "tests/support/Loopback.h"
 #include "tests/support/RealProcesses.h"
@@ -131,6 +131,8 @@ public:
     }
 
     TempInstallation installation;
+    ProfileFiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation(installation.Root())};
     std::string host = LoopbackAddressForCurrentTest();
     std::unique_ptr<platform_linux::LinuxDesktop> desktop;
     std::unique_ptr<StandInService> service;
@@ -290,10 +292,10 @@ TEST_F(InstalledProgram, AutomaticLoginAsksOnceBeforeTheWindowAndTheCloseLogsOut
         Configuration configuration(installation.ConfigurationFile());
         platform_linux::IconvCodePages codePages(configuration);
         platform_linux::SodiumSecretBox box(platform_linux::SodiumSecretBox::UserKeyFile());
-        StoredForms forms(box, configuration);
+        StoredForms forms(settingsFiles, box, configuration);
         platform_linux::CurlHttpExchange exchange(configuration);
         ServiceClient client(configuration, codePages, forms, exchange);
-        LoginState state(forms);
+        LoginState state(settingsFiles, forms);
         ScriptedMessageBox boxes;
         ASSERT_TRUE(LogIn(client, state, boxes, LoginInput{u"player", u"vomicam", true, true}).succeeded);
         state.SetLoggedIn(false);
@@ -328,11 +330,11 @@ TEST_F(InstalledProgram, NeitherTheRecorderNorAnyChildKeepsTheLockOfAProgramThat
 }
 
 TEST_F(InstalledProgram, AReinstallKeepsThePlayersProfileAndState) {
-    settings::WriteStartHotkey(113);
-    settings::Write(settings::kShowGuide, 0);
+    settingsFiles.WriteStartHotkey(113);
+    settingsFiles.Write(settings::kShowGuide, 0);
     ASSERT_EQ(RunAndWait({"cmake", "--install", BuildDir().string(), "--prefix", installation.Root().string()}), 0);
-    EXPECT_EQ(settings::ReadStartHotkey(), 113);
-    EXPECT_EQ(settings::Read(settings::kShowGuide), 0);
+    EXPECT_EQ(settingsFiles.ReadStartHotkey(), 113);
+    EXPECT_EQ(settingsFiles.Read(settings::kShowGuide), 0);
     EXPECT_EQ(fs::status(installation.MainStateFile()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }

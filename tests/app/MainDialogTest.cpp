@@ -34,6 +34,7 @@
 #include "tests/support/FakeTimerHost.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/MemoryProfiles.h"
 #include "tests/support/TempInstallation.h"
 
 namespace fs = std::filesystem;
@@ -64,11 +65,11 @@ public:
 
     std::unique_ptr<CKESTROUIDlg> Make() {
         auto dialog = std::make_unique<CKESTROUIDlg>(
-            app::MainWindowParts{desktop, boxes, launcher, shell, files, system, clock, localTime, sound, service,
+            app::MainWindowParts{settingsFiles, desktop, boxes, launcher, shell, files, system, clock, localTime, sound, service,
                                  state},
             [this](qtui::Dialog&) {
                 app::MainWindowDialogs dialogs;
-                dialogs.guide = [this] { return CDirectDlg(boxes).DoModal(); };
+                dialogs.guide = [this] { return CDirectDlg(settings::Installation(installation.Root()), boxes).DoModal(); };
                 return dialogs;
             },
             &timers);
@@ -87,7 +88,9 @@ public:
         ASSERT_TRUE(shot.save(ScreenshotFolder() + QStringLiteral("/%1.png").arg(name)));
     }
 
-    TempInstallation installation;
+    TempInstallation installation{TempInstallation::CurrentFolder::Keep};
+    MemoryProfiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation(installation.Root())};
     FakeDesktop desktop;
     ScriptedMessageBox boxes;
     RecordingLauncher launcher;
@@ -100,10 +103,10 @@ public:
     SilentSound sound;
     platform_linux::IconvCodePages codePages{configuration};
     platform_linux::SodiumSecretBox secretBox{platform_linux::SodiumSecretBox::UserKeyFile()};
-    StoredForms forms{secretBox, configuration};
+    StoredForms forms{settingsFiles, secretBox, configuration};
     NoService exchange;
     ServiceClient service{configuration, codePages, forms, exchange};
-    LoginState state{forms};
+    LoginState state{settingsFiles, forms};
     FakeTimerHost timers;
 };
 
@@ -184,7 +187,7 @@ TEST_F(MainDialogTest, EnterEndsWithOKAndLeavesTheRecorderWhileEscapeCloses) {
 }
 
 TEST_F(MainDialogTest, ASystemCloseEndsTheProgramEvenWithTheGuideOpen) {
-    settings::Write(settings::kShowGuide, 1);
+    settingsFiles.Write(settings::kShowGuide, 1);
     auto dialog = Make();
     bool guideWasOpen = false;
     QTimer::singleShot(0, dialog.get(), [&] {
@@ -196,17 +199,18 @@ TEST_F(MainDialogTest, ASystemCloseEndsTheProgramEvenWithTheGuideOpen) {
     });
     EXPECT_EQ(dialog->DoModal(), qtui::IDCANCEL);
     EXPECT_TRUE(guideWasOpen);
-    EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
+    EXPECT_EQ(settingsFiles.Read(settings::kLoggedIn), 0);
 }
 
 TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindow) {
-    TempInstallation installation;
-    std::ofstream("KestroSr") << "#!/bin/sh\nexec sleep 60\n";  // a recorder that only waits
-    fs::permissions("KestroSr", fs::perms::owner_all);
+    const TempInstallation installation(TempInstallation::CurrentFolder::Keep);
+    const fs::path recorder = installation.Root() / "KestroSr";
+    std::ofstream(recorder) << "#!/bin/sh\nexec sleep 60\n";  // a recorder that only waits
+    fs::permissions(recorder, fs::perms::owner_all);
     // No service answers there: the About dialog's version check fails at once.
     profile::WritePrivateProfileStringW(u"Service", u"Host", text::FromUtf8(LoopbackAddressForCurrentTest()),
                                         installation.ConfigurationFile());
-    CompositionRoot root;
+    CompositionRoot root(installation.Root());
     ASSERT_TRUE(root.Desktop());
     CKESTROUIDlg dialog(root.MainWindowParts(), [&root](qtui::Dialog& owner) { return root.Dialogs(owner); });
     dialog.Create();
@@ -244,8 +248,8 @@ TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindow) {
 // A link put where the single-instance lock goes: the same box as an unusable runtime folder,
 // and nothing is created through the link.
 TEST(ApplicationStart, ALinkAtTheInstanceLocksPlaceShowsTheRuntimeFolderBoxAndEnds) {
-    TempInstallation installation;
-    CompositionRoot root;
+    const TempInstallation installation(TempInstallation::CurrentFolder::Keep);
+    CompositionRoot root(installation.Root());
     ASSERT_TRUE(root.Desktop());
     const fs::path target = installation.Root() / "elsewhere";
     fs::create_symlink(target, root.RuntimeFolder() / CKESTROUIApp::kInstanceLockFile);

@@ -7,7 +7,6 @@
 
 #include "KESTROUI/app/MainWindow.h"
 #include "protocol/RecorderMessages.h"
-#include "KESTROUI/settings/Hotkeys.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "MainWindowFakes.h"
 #include "platform/linux/IconvCodePages.h"
@@ -17,6 +16,7 @@
 #include "platform/profile/Configuration.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/MemoryProfiles.h"
 #include "tests/support/TempInstallation.h"
 
 namespace fs = std::filesystem;
@@ -57,13 +57,15 @@ public:
     void Open() {
         window = std::make_unique<MainWindow>(
             view, timers,
-            MainWindowParts{desktop, boxes, launcher, shell, files, system, clock, localTime, sound, service, state},
+            MainWindowParts{settingsFiles, desktop, boxes, launcher, shell, files, system, clock, localTime, sound, service, state},
             Dialogs());
         ASSERT_TRUE(window->OnInitDialog());
     }
     fs::path SaveFolder() const { return installation.SystemDrive() / "kestroTemp"; }
 
-    TempInstallation installation;
+    TempInstallation installation{TempInstallation::CurrentFolder::Keep};
+    MemoryProfiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation("/vomicam")};
     EventLog log;
     LoggedView view{log};
     LoggedDesktop desktop{log};
@@ -80,10 +82,10 @@ public:
     SilentSound sound;
     platform_linux::IconvCodePages codePages{configuration};
     platform_linux::SodiumSecretBox secretBox{platform_linux::SodiumSecretBox::UserKeyFile()};
-    StoredForms forms{secretBox, configuration};
+    StoredForms forms{settingsFiles, secretBox, configuration};
     LoggedExchange exchange{log};
     ServiceClient service{configuration, codePages, forms, exchange};
-    LoginState state{forms};
+    LoginState state{settingsFiles, forms};
     std::map<std::string, int> answers;
     std::map<std::string, std::function<void()>> whileOpen;
     ports::WindowId recorderWindow = 0;
@@ -91,11 +93,11 @@ public:
 };
 
 TEST_F(MainWindowTest, StartUpRunsItsStepsInTheirOrder) {
-    settings::Write(settings::kShowGuide, 1);
-    settings::Write(settings::kAutoLoginAtStartup, 1);
+    settingsFiles.Write(settings::kShowGuide, 1);
+    settingsFiles.Write(settings::kAutoLoginAtStartup, 1);
     forms.StoreProtected(settings::kAccessToken, u"FEDCBA9876543210FEDCBA9876543210");
     fs::create_directories(SaveFolder());
-    settings::Write(settings::kReminderPeriodMs, 600000);
+    settingsFiles.Write(settings::kReminderPeriodMs, 600000);
 
     Open();
 
@@ -109,7 +111,7 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInTheirOrder) {
         "view: centre",
         "view: bitmaps",
         "view: tooltips",
-        "start ./KestroSr",
+        "start /vomicam/KestroSr",
         "timer 11 1000",  // the recorder watch
         "view: status 按1键开始录制，自动录制28秒",
         "list kestroTemp *.*",
@@ -125,32 +127,32 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInTheirOrder) {
         "list kestroTemp *.mp4",
     };
     EXPECT_EQ(log, expected);
-    EXPECT_EQ(settings::Read(settings::kShowGuide), 0) << "the guide shows once";
-    EXPECT_EQ(settings::Read(settings::kBaseWidth), 2560);
-    EXPECT_EQ(settings::Read(settings::kBaseHeight), 1440);
+    EXPECT_EQ(settingsFiles.Read(settings::kShowGuide), 0) << "the guide shows once";
+    EXPECT_EQ(settingsFiles.Read(settings::kBaseWidth), 2560);
+    EXPECT_EQ(settingsFiles.Read(settings::kBaseHeight), 1440);
     EXPECT_EQ(desktop.OwnWindow(kMainWindowClass, u"Vomicam"), window->DesktopWindow());
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(MainWindowTest, TheRecorderStartsAfterTheDisplayKeysAndBeforeTheSavePathIsRewritten) {
-    std::ofstream(installation.RecorderProfile()) << "[Publish]\nSavePath=/elsewhere/kestro.mp4\n";
+    profiles.SetText(settingsFiles.FileOf(settings::kRecorderProfile), "[Publish]\nSavePath=/elsewhere/kestro.mp4\n");
     std::u16string savePathSeen;
     int widthSeen = 0;
     launcher.onStart = [&] {
-        savePathSeen = settings::ReadSavePath(system.SystemDrive());
-        widthSeen = settings::Read(settings::kBaseWidth);
+        savePathSeen = settingsFiles.ReadSavePath(system.SystemDrive());
+        widthSeen = settingsFiles.Read(settings::kBaseWidth);
     };
     Open();
     EXPECT_EQ(widthSeen, 2560);
     EXPECT_EQ(savePathSeen, u"/elsewhere/kestro.mp4");
-    EXPECT_EQ(settings::ReadSavePath(system.SystemDrive()), settings::TextOf(SaveFolder() / "kestro.mp4"));
+    EXPECT_EQ(settingsFiles.ReadSavePath(system.SystemDrive()), settings::TextOf(SaveFolder() / "kestro.mp4"));
 }
 
 TEST_F(MainWindowTest, AutomaticDeletionClearsOldFilesOfThePreparedFolderAndTheFolderIsMadeAgain) {
     fs::create_directories(SaveFolder());
     std::ofstream(SaveFolder() / "old.mp4") << "x";
     clock.Advance(50 * 3600);
-    settings::Write(settings::kAutoDeleteHours, 24);
+    settingsFiles.Write(settings::kAutoDeleteHours, 24);
 
     Open();
 
@@ -164,8 +166,8 @@ TEST_F(MainWindowTest, WithAutomaticDeletionOffNothingIsListedForIt) {
     fs::create_directories(SaveFolder());
     std::ofstream(SaveFolder() / "old.mp4") << "x";
     clock.Advance(500 * 3600);
-    settings::Write(settings::kAutoDeleteOn, 0);
-    settings::Write(settings::kAutoDeleteHours, 1);
+    settingsFiles.Write(settings::kAutoDeleteOn, 0);
+    settingsFiles.Write(settings::kAutoDeleteHours, 1);
 
     Open();
 
@@ -181,7 +183,7 @@ TEST_F(MainWindowTest, ARefusedSavePathLeavesWhateverItNamesAlone) {
     fs::create_directories(named);
     std::ofstream(named / "keep.mp4") << "x";
     clock.Advance(500 * 3600);
-    settings::WriteSavePath(settings::TextOf(named / "kestro.mp4"));
+    settingsFiles.WriteSavePath(settings::TextOf(named / "kestro.mp4"));
     setenv("VOMICAM_SYSTEM_DRIVE", (installation.Root() / std::string(120, 'd')).c_str(), 1);
 
     Open();
@@ -194,7 +196,7 @@ TEST_F(MainWindowTest, ARefusedSavePathLeavesWhateverItNamesAlone) {
 TEST_F(MainWindowTest, TheGuideShowsOnceJustAfterTheWindowWhenTheFlagIsExactlyOne) {
     for (int flag : {0, 2, -1, 1}) {
         log.clear();
-        settings::Write(settings::kShowGuide, flag);
+        settingsFiles.Write(settings::kShowGuide, flag);
         Open();
         timers.Advance(10);  // the shortest period a timer has
         const bool shown = std::count(log.begin(), log.end(), "dialog guide") == 1;
@@ -209,7 +211,7 @@ TEST_F(MainWindowTest, TheGuideShowsOnceJustAfterTheWindowWhenTheFlagIsExactlyOn
 }
 
 TEST_F(MainWindowTest, NoTimerRunsItsWorkOnceTheWindowHasEnded) {
-    settings::Write(settings::kShowGuide, 1);
+    settingsFiles.Write(settings::kShowGuide, 1);
     desktop.AddForeignWindow(u"RiotWindowClass", u"League of Legends (TM) Client");
     Open();
     window->OnClose();  // before the guide's tick came
@@ -224,7 +226,8 @@ TEST_F(MainWindowTest, TheHintNamesWhateverKeyTheProfileHolds) {
         std::u16string name;
     } cases[] = {{"4", u"鼠标中间"}, {"112", u"F1"}, {"7", u"Unknown"}};
     for (const auto& c : cases) {
-        std::ofstream(installation.RecorderProfile()) << "[Publish]\nStartStreamHotkey=" << c.value << "\n";
+        profiles.SetText(settingsFiles.FileOf(settings::kRecorderProfile),
+                         std::string("[Publish]\nStartStreamHotkey=") + c.value + "\n");
         Open();
         EXPECT_EQ(view.status, u"按" + c.name + u"键开始录制，自动录制28秒") << c.value;
         window.reset();
@@ -232,10 +235,10 @@ TEST_F(MainWindowTest, TheHintNamesWhateverKeyTheProfileHolds) {
 }
 
 TEST_F(MainWindowTest, WithoutAutomaticLoginNothingIsPostedAndTheFlagReadsLoggedOut) {
-    settings::Write(settings::kLoggedIn, 1);
+    settingsFiles.Write(settings::kLoggedIn, 1);
     Open();
     EXPECT_EQ(std::count(log.begin(), log.end(), "post pcAutoLogin"), 0);
-    EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
+    EXPECT_EQ(settingsFiles.Read(settings::kLoggedIn), 0);
     EXPECT_EQ(view.account, u"");
 }
 
@@ -273,7 +276,7 @@ TEST_F(MainWindowTest, TheCommandsTable) {
     const Case cases[] = {
         {"settings, the hint is read again even after cancel",
          [](MainWindowTest& t) {
-             t.whileOpen["settings"] = [] { settings::WriteStartHotkey(113); };
+             t.whileOpen["settings"] = [&t] { t.settingsFiles.WriteStartHotkey(113); };
          },
          [](MainWindow& w) { w.OnSettings(); },
          {"dialog settings", "view: status 按F2键开始录制，自动录制28秒", "view: repaint"}},
@@ -301,11 +304,11 @@ TEST_F(MainWindowTest, TheCommandsTable) {
         {"login with OK and a flag of 2 is not logged in",
          [&](MainWindowTest& t) {
              t.answers["login"] = IDOK;
-             t.whileOpen["login"] = [] { settings::Write(settings::kLoggedIn, 2); };
+             t.whileOpen["login"] = [&t] { t.settingsFiles.Write(settings::kLoggedIn, 2); };
          },
          [](MainWindow& w) { w.OnLogin(); }, {"dialog login", "view: repaint"}},
         {"clip library left with cancel and a flag of 2 changes nothing",
-         [](MainWindowTest&) { settings::Write(settings::kLoggedIn, 2); }, [](MainWindow& w) { w.OnClipLibrary(); },
+         [](MainWindowTest& t) { t.settingsFiles.Write(settings::kLoggedIn, 2); }, [](MainWindow& w) { w.OnClipLibrary(); },
          {"dialog clip library"}},
         {"start is a mark request", {}, [](MainWindow& w) { w.OnStart(); }, {"timer 5 900000"}},
         {"OK ends the window and leaves the recorder", {}, [](MainWindow& w) { w.OnOK(); }, {"view: end 1"}},
@@ -327,7 +330,7 @@ TEST_F(MainWindowTest, TheCommandsTable) {
 TEST_F(MainWindowTest, HelpOpensTheHelpFileThroughTheShell) {
     Open();
     window->OnHelp();
-    EXPECT_EQ(shell.opened, std::vector<std::string>{"./Help/help.chm"});
+    EXPECT_EQ(shell.opened, std::vector<std::string>{"/vomicam/Help/help.chm"});
 }
 
 TEST_F(MainWindowTest, TheClipLibraryWaitsWhileClipsAreBeingMade) {
@@ -349,7 +352,7 @@ TEST_F(MainWindowTest, TheClipLibraryWaitsWhileClipsAreBeingMade) {
 }
 
 TEST_F(MainWindowTest, CloseLogsOutTellsTheRecorderWithinTenSecondsAndEndsOnce) {
-    settings::Write(settings::kLoggedIn, 1);
+    settingsFiles.Write(settings::kLoggedIn, 1);
     Open();
     int closesWhileTelling = 0;
     desktop.RemoveWindow(recorderWindow);
@@ -363,7 +366,7 @@ TEST_F(MainWindowTest, CloseLogsOutTellsTheRecorderWithinTenSecondsAndEndsOnce) 
 
     window->OnClose();
 
-    EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
+    EXPECT_EQ(settingsFiles.Read(settings::kLoggedIn), 0);
     EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_SHUTDOWN});
     EXPECT_EQ(desktop.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{std::chrono::seconds(10)});
     EXPECT_EQ(closesWhileTelling, 1);

@@ -35,7 +35,7 @@ protected:
     }
     static void Press(D& dialog, int id) { QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton); }
     static QString Text(const D& dialog, int id) { return dialog.GetDlgItemText(id); }
-    int Flag(const settings::IntSetting& setting) const { return settings::Read(setting); }
+    int Flag(const settings::IntSetting& setting) const { return m_settings.Read(setting); }
 
     FakeTimerHost m_timers;
 };

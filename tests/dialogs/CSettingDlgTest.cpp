@@ -14,6 +14,7 @@
 #include "protocol/RecorderMessages.h"
 #include "KESTROUI/ui/CRozBitmapButton.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/profile/ProfileFiles.h"
 #include "platform/qt/UpDownCtrl.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeTimerHost.h"
@@ -39,7 +40,7 @@ protected:
                                                  m_installation.RecorderProfile());
     }
     std::unique_ptr<D> Open() {
-        auto dialog = std::make_unique<D>(m_system, m_desktop, m_boxes, &m_timers);
+        auto dialog = std::make_unique<D>(m_settings, m_system, m_desktop, m_boxes, &m_timers);
         dialog->Create();
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
@@ -56,7 +57,9 @@ protected:
         });
     }
 
-    TempInstallation m_installation;
+    TempInstallation m_installation{TempInstallation::CurrentFolder::Keep};
+    ProfileFiles m_profiles;
+    const settings::SettingsFiles m_settings{m_profiles, settings::Installation(m_installation.Root())};
     FixedSystemInfo m_system{m_installation.SystemDrive()};
     FakeDesktop m_desktop;
     ScriptedMessageBox m_boxes;

@@ -10,6 +10,7 @@
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/profile/ProfileFiles.h"
 #include "tests/support/RealProcesses.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
@@ -24,14 +25,14 @@ class RecorderFaults : public testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv("DISPLAY");
-        InstallFfmpegHere();
+        InstallFfmpegIn(installation.Root());
         fs::copy_file(BuildDir() / "outside/recorder/KestroSr", "KestroSr");
-        settings::WriteSavePath(settings::TextOf(installation.SystemDrive() / "kestroTemp/kestro.mp4"));
-        settings::Write(settings::kBaseWidth, 160);
-        settings::Write(settings::kBaseHeight, 120);
+        settingsFiles.WriteSavePath(settings::TextOf(installation.SystemDrive() / "kestroTemp/kestro.mp4"));
+        settingsFiles.Write(settings::kBaseWidth, 160);
+        settingsFiles.Write(settings::kBaseHeight, 120);
         desktop = platform_linux::LinuxDesktop::Open(installation.RuntimeFolder());
         ASSERT_TRUE(desktop);
-        control = std::make_unique<RecorderControl>(launcher, *desktop, boxes);
+        control = std::make_unique<RecorderControl>(settingsFiles, launcher, *desktop, boxes);
         mainWindow = desktop->RegisterWindow(u"KESTROUI", protocol::kMainWindowTitle,
                                              [this](std::uint32_t message, std::uint64_t, std::uint64_t) {
                                                  notices.push_back(message);
@@ -53,6 +54,8 @@ protected:
     bool Noticed(std::uint32_t message) const { return std::find(notices.begin(), notices.end(), message) != notices.end(); }
 
     TempInstallation installation;
+    ProfileFiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation(installation.Root())};
     std::unique_ptr<platform_linux::LinuxDesktop> desktop;
     platform_linux::LinuxProcessLauncher launcher;
     ScriptedMessageBox boxes;

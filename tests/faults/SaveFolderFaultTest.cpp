@@ -20,6 +20,7 @@
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/profile/ProfileFiles.h"
 #include "RecordingFakes.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RealProcesses.h"
@@ -50,11 +51,11 @@ protected:
             GTEST_SKIP() << "a private mount namespace is not permitted here (unshare: " << std::strerror(errno)
                          << "); the full and read-only save folder rows need one";
         ASSERT_EQ(::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << std::strerror(errno);
-        InstallFfmpegHere();
+        InstallFfmpegIn(installation.Root());
         m_save = installation.SystemDrive() / "kestroTemp";
         fs::create_directories(m_save);
-        settings::WriteSavePath(settings::TextOf(m_save / "kestro.mp4"));
-        ASSERT_EQ(recording::SaveFolder(system), m_save) << "SavePath holds the whole folder";
+        settingsFiles.WriteSavePath(settings::TextOf(m_save / "kestro.mp4"));
+        ASSERT_EQ(recording::SaveFolder(settingsFiles, system), m_save) << "SavePath holds the whole folder";
         const fs::path recording = SyntheticRecording(BuildDir() / "test-media", 60, 160, 120);
         const auto room = fs::file_size(recording) * 2 + (1 << 20);
         const std::string options = "size=" + std::to_string(room) + ",mode=0755";
@@ -94,13 +95,15 @@ protected:
         marks.times[2] = kRequested + 40;
         marks.count = 2;
         MustReturn([&] {
-            recording::ExtractClips(u"12-14-09-30-15", marks, {files, launcher, system, clock, localTime});
+            recording::ExtractClips(u"12-14-09-30-15", marks, {settingsFiles, files, launcher, system, clock, localTime});
             WaitUntil([&] { return !BatchesPendingIn(installation.RuntimeFolder() / "extraction"); }, 120s);
             WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 10s);
         });
     }
 
     TempInstallation installation;
+    ProfileFiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation(installation.Root())};
     fs::path m_save;
     bool m_mounted = false;
     std::string m_kept;

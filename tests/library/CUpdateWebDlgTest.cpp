@@ -41,7 +41,7 @@ protected:
 
     void OpenDialog(std::shared_ptr<const library::UploadServices> uploads = nullptr) {
         m_dialog = std::make_unique<CUpdateWebDlg>(
-            LibraryDialogPorts{this->m_files, this->m_system, this->m_boxes, m_shell, this->m_configuration,
+            LibraryDialogPorts{this->m_settings, this->m_files, this->m_system, this->m_boxes, m_shell, this->m_configuration,
                                this->m_login,
                                [this](const std::vector<std::vector<std::string>>& batch) {
                                    this->m_launched.insert(this->m_launched.end(), batch.begin(), batch.end());
@@ -152,7 +152,7 @@ TEST_F(LibraryDialogTest, Screenshots) {
     OpenDialog();
     Shoot("library-empty");
 
-    InstallFfmpegHere();
+    InstallFfmpegIn(m_installation.Root());
     const fs::path recording = SyntheticRecording(BuildDir() / "test-media", 24, 320, 180);
     for (const char16_t* name : {u"2130-01-Summoners Rift.mp4", u"2130-02-Summoners Rift.mp4",
                                  u"2131-03-Summoners Rift.mp4", u"2242-01-大乱斗.mp4"}) {
@@ -166,7 +166,7 @@ TEST_F(LibraryDialogTest, Screenshots) {
 
     const auto shown = *library::ClipFilesOf(m_save, u"2131-03-Summoners Rift.mp4");
     fs::create_directories(shown.frameFolder);
-    ASSERT_EQ(RunAndWait(library::FramePicturesCommand(shown)), 0);
+    ASSERT_EQ(RunAndWait(library::FramePicturesCommand(m_settings.FileOf(settings::kFfmpegProgram), shown)), 0);
     Click(2);
     m_dialogTimers.Advance(2 * 400);
     EXPECT_FALSE(m_dialog->Item<qtui::PictureSurface>(D::IDC_PICTURE)->Drawn().isNull());
@@ -177,7 +177,7 @@ TEST_F(LibraryDialogTest, Screenshots) {
 TEST_F(LibraryDialogUploadTest, APlayerUploadsAClipWithTheProgramsOwnWorkerServices) {
     const auto clip = AddClip(u"2130-01-game.mp4");
     // The services of the composition root; the dialog and the workers hold the only shares.
-    OpenDialog(app::MakeUploadServices(m_installation.ConfigurationFile()));
+    OpenDialog(app::MakeUploadServices(settings::Installation(m_installation.Root())));
     Click(0);
     m_dialog->SendCommand(D::IDC_UPLOAD);
     EXPECT_FALSE(Clips().isEnabled());
@@ -204,7 +204,7 @@ TEST_F(LibraryDialogUploadTest, ARegistrationThatOutlivesTheProgramFinishesWithE
     m_service->Control("[addPcVomi]\nDelayMs=1500\n");
     auto upload = std::make_shared<library::Upload>(clip, VideoAddressOf(clip), ThumbnailAddressOf(clip),
                                                     std::make_shared<RecordedProgress>());
-    library::StartRegistrationWorker(upload, app::MakeUploadServices(m_installation.ConfigurationFile()));
+    library::StartRegistrationWorker(upload, app::MakeUploadServices(settings::Installation(m_installation.Root())));
     ASSERT_TRUE(RunUntil([&] { return upload->registered || upload->uploadFailed; }));
     EXPECT_TRUE(upload->registered);
     EXPECT_EQ(Registered(), (std::vector<std::string>{AddressesOf(clip)}));

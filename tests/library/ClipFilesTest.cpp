@@ -86,14 +86,14 @@ TEST(ThumbnailPass, TakesClipsWithoutPictureWhoseNameHoldsNoTmp) {
 
 TEST(PreviewCommands, HoldOnePiecePerElement) {
     const auto clip = *ClipFilesOf("/drive/kestroTemp", u"2130-01-my game.mp4");
-    EXPECT_EQ(library::ThumbnailCommand(clip),
+    EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip),
               (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:20", "-i", "/drive/kestroTemp/2130-01-my game.mp4",
                                         "-f", "image2", "-s", "640*408", "-frames:v", "1", "-update", "1",
                                         "/drive/kestroTemp/2130-01-my game.JPG", "-y"}));
-    EXPECT_EQ(library::FramePicturesCommand(clip),
+    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip),
               (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:00", "-i", "/drive/kestroTemp/2130-01-my game.mp4",
                                         "-r", "1", "-s", "400*225", "/drive/kestroTemp/2130-01-my game/%d.JPG", "-y"}));
-    EXPECT_EQ(library::AnimatedPreviewCommand(clip, "/drive/kestroGIF"),
+    EXPECT_EQ(library::AnimatedPreviewCommand("./ffmpeg", clip, "/drive/kestroGIF"),
               (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:12", "-t", "00:00:10", "-i",
                                         "/drive/kestroTemp/2130-01-my game.mp4", "-s", "480*270", "-r", "5",
                                         "/drive/kestroGIF/2130-01-my game.gif", "-y"}));
@@ -101,15 +101,15 @@ TEST(PreviewCommands, HoldOnePiecePerElement) {
 
 TEST(PreviewCommands, DoublePercentOnlyWhereFfmpegReadsAPattern) {
     const auto clip = *ClipFilesOf("/d/100%/a%d", u"5%d.mp4");
-    EXPECT_EQ(library::FramePicturesCommand(clip)[9], "/d/100%%/a%%d/5%%d/%d.JPG");
-    EXPECT_EQ(library::ThumbnailCommand(clip)[13], "/d/100%/a%d/5%d.JPG");
-    EXPECT_EQ(library::AnimatedPreviewCommand(clip, "/g%d")[11], "/g%d/5%d.gif");
+    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], "/d/100%%/a%%d/5%%d/%d.JPG");
+    EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip)[13], "/d/100%/a%d/5%d.JPG");
+    EXPECT_EQ(library::AnimatedPreviewCommand("./ffmpeg", clip, "/g%d")[11], "/g%d/5%d.gif");
 }
 
 TEST(PreviewCommands, GiveRelativePathsAsFilesNeverAsOptions) {
     const auto clip = *ClipFilesOf("-x", u"pipe:a.mp4");
-    EXPECT_EQ(library::ThumbnailCommand(clip)[4], "./-x/pipe:a.mp4");
-    EXPECT_EQ(library::FramePicturesCommand(clip)[9], "./-x/pipe:a/%d.JPG");
+    EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip)[4], "./-x/pipe:a.mp4");
+    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], "./-x/pipe:a/%d.JPG");
 }
 
 TEST(ObjectAddress, EncodesTheUtf8KeyAsTheStoreClientSendsIt) {

@@ -21,7 +21,7 @@ TEST_F(ClipLibraryTest, OpeningMakesMissingThumbnailsThenFillsTheListAfter300Ms)
     // One batch, so the previews' bound holds however many pictures are missing.
     EXPECT_EQ(m_batches, 1);
     std::set<std::vector<std::string>> commands(m_launched.begin(), m_launched.end());
-    EXPECT_EQ(commands, (std::set<std::vector<std::string>>{ThumbnailCommand(bare), ThumbnailCommand(bare2)}));
+    EXPECT_EQ(commands, (std::set<std::vector<std::string>>{ThumbnailCommand(m_settings.FileOf(settings::kFfmpegProgram), bare), ThumbnailCommand(m_settings.FileOf(settings::kFfmpegProgram), bare2)}));
     m_timers.Advance(299);
     EXPECT_TRUE(m_view->list.empty());
     m_timers.Advance(1);
@@ -54,7 +54,7 @@ TEST_F(ClipLibraryTest, SelectionMakesFramePicturesOnlyWhenTheFirstIsMissing) {
     EXPECT_TRUE(m_launched.empty());
     SelectClip(u"fresh.mp4");
     EXPECT_TRUE(fs::is_directory(fresh.frameFolder));
-    EXPECT_EQ(m_launched, (std::vector<std::vector<std::string>>{FramePicturesCommand(fresh)}));
+    EXPECT_EQ(m_launched, (std::vector<std::vector<std::string>>{FramePicturesCommand(m_settings.FileOf(settings::kFfmpegProgram), fresh)}));
     EXPECT_EQ(m_library->SelectedIndex(), 0);
 }
 
@@ -85,13 +85,13 @@ TEST_F(ClipLibraryTest, TheAnimatedPreviewRunsOnlyWhenTheSwitchIsOne) {
     const fs::path gifFolder = m_installation.SystemDrive() / "kestroGIF";
     for (const int value : {0, 2, 1}) {
         m_launched.clear();
-        settings::Write(settings::kMakeGif, value);
+        m_settings.Write(settings::kMakeGif, value);
         MakeLibrary();
         Open();
         SelectClip(u"gif.mp4");
         m_timers.Advance(200);
         if (value == 1) {
-            EXPECT_EQ(m_launched, (std::vector<std::vector<std::string>>{AnimatedPreviewCommand(clip, gifFolder)}));
+            EXPECT_EQ(m_launched, (std::vector<std::vector<std::string>>{AnimatedPreviewCommand(m_settings.FileOf(settings::kFfmpegProgram), clip, gifFolder)}));
             EXPECT_TRUE(fs::is_directory(gifFolder));
         } else {
             EXPECT_TRUE(m_launched.empty()) << value;
@@ -235,7 +235,7 @@ TEST_F(ClipLibraryTest, UploadWithTheFlagAtZeroShowsTheLoginAndStartsNothing) {
     EXPECT_FALSE(m_timers.IsRunning(TIMER_UPLOAD_OUTCOME));
     EXPECT_EQ(m_services.use_count(), 2);
 
-    settings::Write(settings::kLoggedIn, 2);  // only 0 asks for a login
+    m_settings.Write(settings::kLoggedIn, 2);  // only 0 asks for a login
     m_library->UploadCommand();
     EXPECT_EQ(m_view->logins, 1);
     EXPECT_TRUE(m_timers.IsRunning(TIMER_UPLOAD_OUTCOME));

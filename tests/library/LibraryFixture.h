@@ -24,6 +24,7 @@
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/Configuration.h"
+#include "platform/profile/ProfileFiles.h"
 #include "tests/support/FakeTimerHost.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
@@ -101,7 +102,7 @@ protected:
         m_view = std::make_unique<RecordedView>();
         m_library.reset();
         m_library = std::make_unique<library::ClipLibrary>(
-            library::LibraryPorts{m_files, m_system, m_timers, m_boxes, m_login,
+            library::LibraryPorts{m_settings, m_files, m_system, m_timers, m_boxes, m_login,
                                   [this](const std::vector<std::vector<std::string>>& batch) {
                                       m_launched.insert(m_launched.end(), batch.begin(), batch.end());
                                       ++m_batches;
@@ -148,13 +149,15 @@ protected:
         return RunUntil([this] { return !m_timers.IsRunning(library::TIMER_UPLOAD_OUTCOME); });
     }
 
-    TempInstallation m_installation;
+    TempInstallation m_installation{TempInstallation::CurrentFolder::Keep};
+    ProfileFiles m_profiles;
+    const settings::SettingsFiles m_settings{m_profiles, settings::Installation(m_installation.Root())};
     std::filesystem::path m_save = m_installation.SystemDrive() / "kestroTemp";
     Configuration m_configuration{m_installation.ConfigurationFile()};
     platform_linux::IconvCodePages m_codePages{m_configuration};
     platform_linux::SodiumSecretBox m_secretBox{platform_linux::SodiumSecretBox::UserKeyFile()};
-    StoredForms m_forms{m_secretBox, m_configuration};
-    LoginState m_login{m_forms};
+    StoredForms m_forms{m_settings, m_secretBox, m_configuration};
+    LoginState m_login{m_settings, m_forms};
     platform_linux::LinuxFileSystem m_files;
     platform_linux::LinuxFileReader m_reader;
     platform_linux::LinuxSystemInfo m_system{m_configuration};

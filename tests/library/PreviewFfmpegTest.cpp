@@ -34,7 +34,7 @@ std::optional<std::pair<int, int>> SizeOf(const fs::path& picture) {
 
 TEST(PreviewFfmpeg, EveryPictureAppearsUnderItsOwnNameWhateverTheFolderIsCalled) {
     TempInstallation installation;
-    InstallFfmpegHere();
+    InstallFfmpegIn(installation.Root());
     const fs::path recording = SyntheticRecording(BuildDir() / "test-media", 24, 160, 120);
     const fs::path gifFolder = installation.SystemDrive() / "kestroGIF%d";
     fs::create_directories(gifFolder);
@@ -54,9 +54,9 @@ TEST(PreviewFfmpeg, EveryPictureAppearsUnderItsOwnNameWhateverTheFolderIsCalled)
         fs::copy_file(recording, clip.video, fs::copy_options::overwrite_existing);
         fs::create_directories(clip.frameFolder);
 
-        RunFfmpeg(library::ThumbnailCommand(clip));
-        RunFfmpeg(library::FramePicturesCommand(clip));
-        RunFfmpeg(library::AnimatedPreviewCommand(clip, gifFolder));
+        RunFfmpeg(library::ThumbnailCommand("./ffmpeg", clip));
+        RunFfmpeg(library::FramePicturesCommand("./ffmpeg", clip));
+        RunFfmpeg(library::AnimatedPreviewCommand("./ffmpeg", clip, gifFolder));
 
         EXPECT_EQ(SizeOf(clip.thumbnail), (std::pair<int, int>{640, 408}));
         EXPECT_EQ(SizeOf(clip.frameFolder / "1.JPG"), (std::pair<int, int>{400, 225}));

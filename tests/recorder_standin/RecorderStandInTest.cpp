@@ -15,6 +15,7 @@
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/VirtualDisplay.h"
 #include "KESTROUI/recording/ClipExtraction.h"
+#include "platform/profile/ProfileFiles.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/profile/Configuration.h"
@@ -155,15 +156,17 @@ TEST_F(RecorderStandIn, TheFileBeingWrittenIsLockedSoTheLeftoverCleanUpKeepsIt) 
     platform_linux::LinuxFileSystem fileSystem;
     Configuration configuration(install.ConfigurationFile());
     platform_linux::LinuxSystemInfo system(configuration);
+    ProfileFiles profiles;
+    const settings::SettingsFiles settingsFiles(profiles, settings::Installation(install.Root()));
     EXPECT_TRUE(fileSystem.IsBeingWritten(recording));
-    recording::DeleteLeftoverRecordings(fileSystem, system, RecordingLauncher());
+    recording::DeleteLeftoverRecordings(settingsFiles, fileSystem, system, RecordingLauncher());
     EXPECT_TRUE(fs::exists(recording)) << "a main program started while we record leaves the file alone";
 
     EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_STOP), 0);
     ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_FINISHED) == 1; }));
     EXPECT_FALSE(fileSystem.IsBeingWritten(recording));
     EXPECT_GT(Probe(recording).seconds, 0);
-    recording::DeleteLeftoverRecordings(fileSystem, system, RecordingLauncher());
+    recording::DeleteLeftoverRecordings(settingsFiles, fileSystem, system, RecordingLauncher());
     EXPECT_FALSE(fs::exists(recording)) << "once complete it is a leftover like any other";
 }
 

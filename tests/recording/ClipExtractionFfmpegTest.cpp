@@ -11,6 +11,7 @@
 #include "RecordingFakes.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/profile/ProfileFiles.h"
 #include "tests/support/TempInstallation.h"
 
 using namespace recording;
@@ -23,19 +24,19 @@ constexpr std::int64_t kRequested = 1'700'000'000;
 
 class ExtractionWithFfmpeg : public testing::Test {
 protected:
-    void SetUp() override { InstallFfmpegHere(); }
+    void SetUp() override { InstallFfmpegIn(installation.Root()); }
 
     // Puts the synthetic recording into the save folder under this name and cuts it. The save
     // folders are relative, so SavePath stays within its 99 units wherever the tree lies.
     void CutFrom(const fs::path& saveFolder, const std::string& recordingName, const std::u16string& stamp,
                  std::initializer_list<std::int64_t> marksAfter) {
         fs::create_directories(saveFolder);
-        settings::WriteSavePath(settings::TextOf(saveFolder / "kestro.mp4"));
+        settingsFiles.WriteSavePath(settings::TextOf(saveFolder / "kestro.mp4"));
         fs::copy_file(SyntheticRecording(BuildDir() / "test-media", 90, 160, 120), saveFolder / recordingName);
         Marks marks;
         marks.times[0] = kRequested;
         for (const auto d : marksAfter) marks.times[static_cast<std::size_t>(++marks.count)] = kRequested + d;
-        ExtractClips(stamp, marks, {files, launcher, system, clock, localTime});
+        ExtractClips(stamp, marks, {settingsFiles, files, launcher, system, clock, localTime});
         // Detached: done when the batch has ended.
         ASSERT_TRUE(WaitUntil([&] { return !BatchesPendingIn(installation.RuntimeFolder() / "extraction"); }, 120s));
         EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 5s)) << "nothing left running";
@@ -46,6 +47,8 @@ protected:
     }
 
     TempInstallation installation;
+    ProfileFiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation(installation.Root())};
     platform_linux::LinuxFileSystem files;
     platform_linux::LinuxProcessLauncher launcher{
         platform_linux::JobPool{JobRunnerProgram(), installation.RuntimeFolder() / "extraction", 2}};
@@ -62,7 +65,7 @@ TEST_F(ExtractionWithFfmpeg, ReplayModeCutsOneClipAndPicturePerMark) {
 }
 
 TEST_F(ExtractionWithFfmpeg, AdvanceModeCutsOneClipAndPicturePerMark) {
-    settings::Write(settings::kRecordMode, 1);
+    settingsFiles.Write(settings::kRecordMode, 1);
     const fs::path save = "kestroTemp";
     CutFrom(save, "12-14-09-30-15-tmp.mp4", u"12-14-09-30-15", {5, 30, 55});
     for (const char* clip : {"2130-01-12-14-09-30-15.mp4", "2130-02-12-14-09-30-15.mp4", "2130-03-12-14-09-30-15.mp4"})
@@ -72,13 +75,13 @@ TEST_F(ExtractionWithFfmpeg, AdvanceModeCutsOneClipAndPicturePerMark) {
 TEST_F(ExtractionWithFfmpeg, ARunnerKilledMidBatchLosesNoClip) {
     const fs::path save = "kestroTemp";
     fs::create_directories(save);
-    settings::WriteSavePath(settings::TextOf(save / "kestro.mp4"));
+    settingsFiles.WriteSavePath(settings::TextOf(save / "kestro.mp4"));
     const fs::path recording = save / "12-14-09-30-15-tmp.mp4";
     fs::copy_file(SyntheticRecording(BuildDir() / "test-media", 90, 160, 120), recording);
     Marks marks;
     marks.times[0] = kRequested;
     for (const std::int64_t d : {30, 50, 60}) marks.times[static_cast<std::size_t>(++marks.count)] = kRequested + d;
-    ExtractClips(u"12-14-09-30-15", marks, {files, launcher, system, clock, localTime});
+    ExtractClips(u"12-14-09-30-15", marks, {settingsFiles, files, launcher, system, clock, localTime});
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(save / "2130-01-12-14-09-30-15.mp4"); }, 60s));
     const auto runner = [&] {
         for (const int pid : ProcessesWorkingIn(installation.Root())) {
@@ -94,7 +97,7 @@ TEST_F(ExtractionWithFfmpeg, ARunnerKilledMidBatchLosesNoClip) {
 
     // Until the batch is taken over, what it still has to make is not ready and what it reads stays.
     EXPECT_TRUE(launcher.IsBeingMade(save / "2130-03-12-14-09-30-15.mp4"));
-    DeleteLeftoverRecordings(files, system, launcher);
+    DeleteLeftoverRecordings(settingsFiles, files, system, launcher);
     EXPECT_TRUE(fs::exists(recording));
 
     platform_linux::LinuxProcessLauncher nextStart(
@@ -103,7 +106,7 @@ TEST_F(ExtractionWithFfmpeg, ARunnerKilledMidBatchLosesNoClip) {
     ASSERT_TRUE(WaitUntil([&] { return !BatchesPendingIn(installation.RuntimeFolder() / "extraction"); }, 120s));
     for (const char* clip : {"2130-01-12-14-09-30-15.mp4", "2130-02-12-14-09-30-15.mp4", "2130-03-12-14-09-30-15.mp4"})
         ExpectClip(save / clip);
-    DeleteLeftoverRecordings(files, system, nextStart);
+    DeleteLeftoverRecordings(settingsFiles, files, system, nextStart);
     EXPECT_FALSE(fs::exists(recording)) << "a leftover once its clips are made";
 }
 

@@ -11,6 +11,7 @@
 #include "tests/support/MemoryFileSystem.h"
 #include "RecordingFakes.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "tests/support/MemoryProfiles.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/TempInstallation.h"
 
@@ -62,7 +63,7 @@ class ClipWindow : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(ClipWindow, StartsBeforeOrAtTheMarkByRecordMode) {
     const auto& c = GetParam();
-    const auto commands = ClipCommands("/save/r-tmp.mp4", MarksAt({c.markAfter}), c.recordMode, ports::HourMinute{21, 30});
+    const auto commands = ClipCommands("./ffmpeg", "/save/r-tmp.mp4", MarksAt({c.markAfter}), c.recordMode, ports::HourMinute{21, 30});
     EXPECT_EQ(commands, (std::vector<Argv>{Clip(c.start, "/save/r-tmp.mp4", "/save/2130-01-r.mp4"),
                                            Picture(c.picture, "/save/r-tmp.mp4", "/save/2130-01-r.JPG")}));
 }
@@ -81,15 +82,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClipWindow,
 
 class ExtractClipsTest : public testing::Test {
 protected:
-    fs::path SaveFolder() const { return installation.SystemDrive() / "kestroTemp"; }
+    fs::path SaveFolder() const { return system.drive / "kestroTemp"; }
     void Extract(const std::u16string& stamp, const Marks& marks) {
-        ExtractClips(stamp, marks, {files, launcher, system, clock, localTime});
+        ExtractClips(stamp, marks, {settingsFiles, files, launcher, system, clock, localTime});
     }
 
-    TempInstallation installation;
+    MemoryProfiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation(".")};
     MemoryFileSystem files;
     RecordingLauncher launcher;
-    FixedSystemInfo system{installation.SystemDrive()};
+    FixedSystemInfo system{"/drive"};
     FakeClock clock;
     FixedLocalTime localTime;
 };
@@ -109,7 +111,7 @@ TEST_F(ExtractClipsTest, ThreeMarksGiveThreeClipsAndPicturesInOrder) {
 }
 
 TEST_F(ExtractClipsTest, RecordModeIsReadFromTheRecorderProfile) {
-    settings::Write(settings::kRecordMode, 1);
+    settingsFiles.Write(settings::kRecordMode, 1);
     files.AddFile(SaveFolder() / "s-tmp.mp4");
     Extract(u"s", MarksAt({30}));
     ASSERT_EQ(launcher.launched.size(), 2u);
@@ -136,8 +138,8 @@ TEST_F(ExtractClipsTest, MoreThan99MarksCut99Clips) {
 
 TEST_F(ExtractClipsTest, OnlyTheFileNameIsMatchedNeverTheFolderAbove) {
     // The stamp and "-tmp" in a folder name must neither select files nor change names.
-    settings::WriteSavePath(settings::TextOf(installation.SystemDrive() / "x-tmp 00-00-00-00-05" / "kestro.mp4"));
-    const fs::path folder = installation.SystemDrive() / "x-tmp 00-00-00-00-05";
+    settingsFiles.WriteSavePath(settings::TextOf(system.drive / "x-tmp 00-00-00-00-05" / "kestro.mp4"));
+    const fs::path folder = system.drive / "x-tmp 00-00-00-00-05";
     files.AddFile(folder / "00-00-00-00-05-tmp.mp4");
     files.AddFile(folder / "2130-01-00-00-00-00-07.mp4");  // an earlier clip
     files.AddFolder(folder / "00-00-00-00-05.mp4");
@@ -168,8 +170,8 @@ TEST_F(ExtractClipsTest, HostileNamesTravelAsSingleArguments) {
     const std::string names[] = {"a b", "q\"uo'te", "$(touch pwned)", "semi;colon", "录像 ünï", "-dash"};
     for (const auto& name : names) {
         launcher.launched.clear();
-        const fs::path folder = installation.SystemDrive() / name;
-        settings::WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
+        const fs::path folder = system.drive / name;
+        settingsFiles.WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
         files.AddFile(folder / (name + "-tmp.mp4"));
         Extract(u"", MarksAt({30}));
         ASSERT_EQ(launcher.launched.size(), 2u) << name;
@@ -181,8 +183,8 @@ TEST_F(ExtractClipsTest, HostileNamesTravelAsSingleArguments) {
 TEST_F(ExtractClipsTest, APercentInTheSaveFolderMakesThePictureNameLiteral) {
     for (const std::string name : {"100%", "a%d", "a%%b"}) {
         launcher.launched.clear();
-        const fs::path folder = installation.SystemDrive() / name;
-        settings::WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
+        const fs::path folder = system.drive / name;
+        settingsFiles.WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
         files.AddFile(folder / "s-tmp.mp4");
         Extract(u"", MarksAt({30}));
         const std::string input = (folder / "s-tmp.mp4").string();
@@ -203,7 +205,7 @@ TEST(PictureOutputs, OnlyAPercentChangesWhatFfmpegIsGiven) {
 }
 
 TEST_F(ExtractClipsTest, ARelativeSaveFolderReachesFfmpegAsAPathNeverAsAnOption) {
-    settings::WriteSavePath(u"-vf/kestro.mp4");
+    settingsFiles.WriteSavePath(u"-vf/kestro.mp4");
     files.AddFile("-vf/s-tmp.mp4");
     Extract(u"s", MarksAt({30}));
     ASSERT_EQ(launcher.launched.size(), 2u);
@@ -212,8 +214,8 @@ TEST_F(ExtractClipsTest, ARelativeSaveFolderReachesFfmpegAsAPathNeverAsAnOption)
 }
 
 TEST_F(ExtractClipsTest, LeftoverRecordingsGoButClipsStayUnderAFolderNamedTmp) {
-    const fs::path folder = installation.SystemDrive() / "kestro-tmp";
-    settings::WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
+    const fs::path folder = system.drive / "kestro-tmp";
+    settingsFiles.WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
     files.AddFile(folder / "12-14-09-30-15-tmp.mp4");
     files.AddFile(folder / "old-TMP.mp4");
     files.AddFile(folder / "2130-01-12-14-09-30-15.mp4");
@@ -223,7 +225,7 @@ TEST_F(ExtractClipsTest, LeftoverRecordingsGoButClipsStayUnderAFolderNamedTmp) {
     files.LockForWriting(folder / "12-14-10-00-00-tmp.mp4");
     files.AddFile(folder / "12-14-11-00-00-tmp.mp4");
     launcher.inUse.insert(folder / "12-14-11-00-00-tmp.mp4");
-    DeleteLeftoverRecordings(files, system, launcher);
+    DeleteLeftoverRecordings(settingsFiles, files, system, launcher);
     EXPECT_FALSE(files.Exists(folder / "12-14-09-30-15-tmp.mp4"));
     for (const char* kept : {"old-TMP.mp4", "2130-01-12-14-09-30-15.mp4", "2130-01-12-14-09-30-15.JPG", "notes-tmp.txt",
                              "12-14-10-00-00-tmp.mp4", "12-14-11-00-00-tmp.mp4"})
@@ -236,7 +238,9 @@ namespace {
 
 // On the real file system: a save folder that is a file holds no recordings and loses nothing.
 TEST(SaveFolderThatIsAFile, IsLeftAloneByEveryStep) {
-    TempInstallation installation;
+    const TempInstallation installation(TempInstallation::CurrentFolder::Keep);
+    MemoryProfiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation(installation.Root())};
     const fs::path notAFolder = installation.SystemDrive() / "kestroTemp";
     std::ofstream(notAFolder) << "x";
     platform_linux::LinuxFileSystem files;
@@ -247,8 +251,8 @@ TEST(SaveFolderThatIsAFile, IsLeftAloneByEveryStep) {
     Marks marks;
     marks.count = 1;
 
-    ExtractClips(u"", marks, {files, launcher, system, clock, localTime});
-    DeleteLeftoverRecordings(files, system, launcher);
+    ExtractClips(u"", marks, {settingsFiles, files, launcher, system, clock, localTime});
+    DeleteLeftoverRecordings(settingsFiles, files, system, launcher);
     DeleteOldFiles(notAFolder, -1, files, clock, launcher);
 
     EXPECT_TRUE(launcher.launched.empty());

@@ -7,9 +7,9 @@
 #include "protocol/RecorderMessages.h"
 #include "KESTROUI/recording/RecordingStamp.h"
 #include "KESTROUI/settings/SettingsFiles.h"
+#include "tests/support/MemoryProfiles.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/ScriptedMessageBox.h"
-#include "tests/support/TempInstallation.h"
 
 using namespace recording;
 
@@ -38,16 +38,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RecorderControlTest : public testing::Test {
 protected:
-    TempInstallation installation;
+    MemoryProfiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation("/vomicam")};
     FakeDesktop desktop;
     RecordingLauncher launcher;
     ScriptedMessageBox boxes;
-    RecorderControl control{launcher, desktop, boxes};
+    RecorderControl control{settingsFiles, launcher, desktop, boxes};
 };
 
 TEST_F(RecorderControlTest, StartsTheRecorderHiddenFromTheInstallationFolder) {
     control.StartRecorder();
-    EXPECT_EQ(launcher.started, std::vector<std::filesystem::path>{"./KestroSr"});
+    EXPECT_EQ(launcher.started, std::vector<std::filesystem::path>{"/vomicam/KestroSr"});
     EXPECT_EQ(control.RecorderPid(), 4242u);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -85,7 +86,7 @@ TEST_F(RecorderControlTest, ARecorderThatDiesWhileWeWaitCountsAsNotReached) {
 }
 
 TEST_F(RecorderControlTest, CloseLogsOutTellsTheRecorderThenEndsExactlyThatProcess) {
-    settings::Write(settings::kLoggedIn, 1);
+    settingsFiles.Write(settings::kLoggedIn, 1);
     control.StartRecorder();
     std::vector<std::uint32_t> terminatedWhenTold{99};
     desktop.AddForeignWindow(u"OBSWindowClass", u"", [&](const FakeDesktop::Sent&) {
@@ -95,7 +96,7 @@ TEST_F(RecorderControlTest, CloseLogsOutTellsTheRecorderThenEndsExactlyThatProce
 
     control.OnClose();
 
-    EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
+    EXPECT_EQ(settingsFiles.Read(settings::kLoggedIn), 0);
     EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_SHUTDOWN});
     EXPECT_TRUE(terminatedWhenTold.empty()) << "the recorder must be told before it is ended";
     EXPECT_EQ(launcher.terminated, std::vector<std::uint32_t>{4242});
@@ -128,7 +129,7 @@ TEST_F(RecorderControlTest, ARecorderThatDiedIsStartedAgainAtMostOnceAMinute) {
     launcher.childAlive = false;
     control.ReviveIfEnded(1001);
     ASSERT_EQ(launcher.started.size(), 2u) << "at once the first time";
-    EXPECT_EQ(launcher.started.back(), "./KestroSr");
+    EXPECT_EQ(launcher.started.back(), "/vomicam/KestroSr");
     control.ReviveIfEnded(1060);
     EXPECT_EQ(launcher.started.size(), 2u) << "dying again within the minute waits";
     control.ReviveIfEnded(1061);
@@ -166,13 +167,13 @@ TEST_F(RecorderControlTest, AStartEndsTheRecorderAnEarlierRunLeftBeforeItStartsI
         });
         desk.processes[leftover] = 777;
         if (c.ofThisInstallation) jobs.ofThisInstallation.insert(777);
-        RecorderControl recorder(jobs, desk, shown);
+        RecorderControl recorder(settingsFiles, jobs, desk, shown);
         recorder.EndLeftoverRecorder();
         recorder.StartRecorder();
         EXPECT_EQ(desk.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_SHUTDOWN});
         EXPECT_EQ(desk.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{RecorderControl::kShutdownAnswerTime});
         EXPECT_EQ(jobs.endedLeftovers, c.ended);
-        EXPECT_EQ(jobs.started, std::vector<std::filesystem::path>{"./KestroSr"}) << "then its own";
+        EXPECT_EQ(jobs.started, std::vector<std::filesystem::path>{"/vomicam/KestroSr"}) << "then its own";
     }
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/RealProcesses.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "platform/profile/ProfileFiles.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
 
@@ -28,14 +29,14 @@ class RecorderProcess : public testing::Test {
 protected:
     void SetUp() override {
         ::unsetenv("DISPLAY");  // the synthetic picture, whatever desktop runs the tests
-        InstallFfmpegHere();
+        InstallFfmpegIn(installation.Root());
         fs::copy_file(BuildDir() / "outside/recorder/KestroSr", "KestroSr");
-        settings::WriteSavePath(u"kestroTemp/kestro.mp4");
-        settings::Write(settings::kBaseWidth, 160);
-        settings::Write(settings::kBaseHeight, 120);
+        settingsFiles.WriteSavePath(u"kestroTemp/kestro.mp4");
+        settingsFiles.Write(settings::kBaseWidth, 160);
+        settingsFiles.Write(settings::kBaseHeight, 120);
         desktop = platform_linux::LinuxDesktop::Open(installation.RuntimeFolder());
         ASSERT_TRUE(desktop);
-        control = std::make_unique<RecorderControl>(launcher, *desktop, boxes);
+        control = std::make_unique<RecorderControl>(settingsFiles, launcher, *desktop, boxes);
         mainWindow = desktop->RegisterWindow(u"KESTROUI", protocol::kMainWindowTitle,
                                              [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t) {
                                                  notices.push_back({message, wParam});
@@ -71,6 +72,8 @@ protected:
     }
 
     TempInstallation installation;
+    ProfileFiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation(installation.Root())};
     std::unique_ptr<platform_linux::LinuxDesktop> desktop;
     platform_linux::LinuxProcessLauncher launcher;
     ScriptedMessageBox boxes;
@@ -106,11 +109,11 @@ TEST_F(RecorderProcess, TerminationEndsTheRecorderAndLeavesNoCaptureBehind) {
 TEST_F(RecorderProcess, CloseTellsTheRecorderThenEndsIt) {
     StartAndRecord();
     const std::uint32_t pid = control->RecorderPid();
-    settings::Write(settings::kLoggedIn, 1);
+    settingsFiles.Write(settings::kLoggedIn, 1);
 
     control->OnClose();
 
-    EXPECT_EQ(settings::Read(settings::kLoggedIn), 0);
+    EXPECT_EQ(settingsFiles.Read(settings::kLoggedIn), 0);
     EXPECT_FALSE(ProcessExists(pid));
     EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s));
 }

@@ -13,7 +13,7 @@
 #include "RecordingFakes.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/ScriptedMessageBox.h"
-#include "tests/support/TempInstallation.h"
+#include "tests/support/MemoryProfiles.h"
 
 using namespace recording;
 namespace fs = std::filesystem;
@@ -39,7 +39,7 @@ protected:
         cycle.StartGameWatch();
     }
 
-    fs::path SaveFolder() const { return installation.SystemDrive() / "kestroTemp"; }
+    fs::path SaveFolder() const { return system.drive / "kestroTemp"; }
     void GameOpens() { game = desktop.AddForeignWindow(u"RiotWindowClass", u"League of Legends (TM) Client"); }
     void GameCloses() { desktop.RemoveWindow(*game); }
     // Through the game watch into a requested in-game recording.
@@ -60,10 +60,11 @@ protected:
         return launcher.launched;
     }
     int CountPlayed(std::string_view sound) const {
-        return static_cast<int>(std::count(sounds.played.begin(), sounds.played.end(), fs::path(sound)));
+        return static_cast<int>(std::count(sounds.played.begin(), sounds.played.end(), settingsFiles.FileOf(sound)));
     }
 
-    TempInstallation installation;
+    MemoryProfiles profiles;
+    const settings::SettingsFiles settingsFiles{profiles, settings::Installation(".")};
     FakeDesktop desktop;
     FakeTimerHost timers;
     FakeClock clock{kStart};
@@ -71,11 +72,11 @@ protected:
     RecordedSound sounds;
     MemoryFileSystem files;
     RecordingLauncher launcher;
-    FixedSystemInfo system{installation.SystemDrive()};
+    FixedSystemInfo system{"/drive"};
     ScriptedMessageBox boxes;
-    RecorderControl recorder{launcher, desktop, boxes};
+    RecorderControl recorder{settingsFiles, launcher, desktop, boxes};
     std::vector<std::u16string> status;
-    RecordingCycle cycle{CycleParts{recorder, desktop, timers, clock, localTime, sounds, files, launcher, system,
+    RecordingCycle cycle{CycleParts{settingsFiles, recorder, desktop, timers, clock, localTime, sounds, files, launcher, system,
                                     [this](const std::u16string& text) { status.push_back(text); }}};
     ports::WindowId recorderWindow = 0;
     std::optional<ports::WindowId> game;
@@ -221,7 +222,7 @@ TEST_F(RecordingCycleTest, TheReminderPeriodIsReadAfreshAtEveryRestart) {
     cycle.OnRecorderStarted(0, 0);
     EXPECT_EQ(timers.PeriodOf(TIMER_REMINDER), 900000) << "nothing stored";
     for (const int stored : {60000, 120000}) {
-        settings::Write(settings::kReminderPeriodMs, stored);
+        settingsFiles.Write(settings::kReminderPeriodMs, stored);
         cycle.OnRecorderStarted(0, 0);
         EXPECT_EQ(timers.PeriodOf(TIMER_REMINDER), stored);
     }

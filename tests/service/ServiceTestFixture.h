@@ -8,6 +8,7 @@
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/Configuration.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/profile/ProfileFiles.h"
 #include "platform/profile/Utf16.h"
 #include "tests/support/TempInstallation.h"
 
@@ -24,9 +25,11 @@ protected:
         profile::WritePrivateProfileStringW(section, key, text::FromUtf8(value), m_installation.ConfigurationFile());
     }
 
-    TempInstallation m_installation;
+    TempInstallation m_installation{TempInstallation::CurrentFolder::Keep};
+    ProfileFiles m_profiles;
+    const settings::SettingsFiles m_settings{m_profiles, settings::Installation(m_installation.Root())};
     Configuration m_configuration{m_installation.ConfigurationFile()};
     platform_linux::IconvCodePages m_codePages{m_configuration};
     platform_linux::SodiumSecretBox m_box{platform_linux::SodiumSecretBox::UserKeyFile()};
-    StoredForms m_forms{m_box, m_configuration};
+    StoredForms m_forms{m_settings, m_box, m_configuration};
 };

@@ -47,7 +47,7 @@ protected:
     std::string m_host = LoopbackAddressForCurrentTest();
     platform_linux::CurlHttpExchange m_exchange{m_configuration};
     ServiceClient m_client{m_configuration, m_codePages, m_forms, m_exchange};
-    LoginState m_state{m_forms};
+    LoginState m_state{m_settings, m_forms};
     ScriptedMessageBox m_box;
     RecordingAccountLabel m_label;
     std::unique_ptr<StandInService> m_service;

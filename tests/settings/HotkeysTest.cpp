@@ -1,10 +1,8 @@
-#include "KESTROUI/settings/Hotkeys.h"
-
 #include <gtest/gtest.h>
 
 #include "KESTROUI/settings/SettingsFiles.h"
-#include "platform/profile/PrivateProfile.h"
-#include "tests/support/TempInstallation.h"
+#include "protocol/KeyNames.h"
+#include "tests/support/MemoryProfiles.h"
 
 namespace {
 
@@ -53,15 +51,16 @@ TEST(Hotkeys, ValuesAreDecodedLikeTheRecorderDoes) {
 }
 
 TEST(Hotkeys, ReadsAndWritesTheRecorderProfile) {
-    TempInstallation installation;
-    EXPECT_EQ(settings::ReadStartHotkey(), 49) << "default";
-    EXPECT_EQ(settings::ReadStopHotkey(), 50) << "default";
-    settings::WriteStartHotkey(101);
-    EXPECT_EQ(profile::GetPrivateProfileStringW(u"Publish", u"StartStreamHotkey", u"", 100, settings::kRecorderProfile),
-              u"101");
-    EXPECT_EQ(settings::ReadStartHotkey(), 101);
+    MemoryProfiles profiles;
+    const settings::Installation installation("/vomicam");
+    const settings::SettingsFiles files(profiles, installation);
+    EXPECT_EQ(files.ReadStartHotkey(), 49) << "default";
+    EXPECT_EQ(files.ReadStopHotkey(), 50) << "default";
+    files.WriteStartHotkey(101);
+    EXPECT_EQ(profiles.GetString("/vomicam/profiles/kestro.ini", u"Publish", u"StartStreamHotkey", u"", 100), u"101");
+    EXPECT_EQ(files.ReadStartHotkey(), 101);
     EXPECT_EQ(protocol::FormatHotkeyValue(53), u"53");
-    EXPECT_EQ(settings::ReadStopHotkey(), 50) << "never written alongside";
+    EXPECT_EQ(files.ReadStopHotkey(), 50) << "never written alongside";
 }
 
 }  // namespace

@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <limits>
 
-#include "protocol/RecorderMessages.h"
-#include "KESTROUI/settings/Hotkeys.h"
 #include "KESTROUI/settings/SettingsFiles.h"
+#include "protocol/KeyNames.h"
+#include "protocol/RecorderMessages.h"
 #include "protocol/StorableKeys.h"
-#include "platform/profile/PrivateProfile.h"
 #include "tests/support/FakeDesktop.h"
-#include "tests/support/TempInstallation.h"
 #include "tests/support/FixedSystemInfo.h"
+#include "tests/support/MemoryProfiles.h"
 
 namespace fs = std::filesystem;
 using settings::KeyMessage;
@@ -21,35 +18,32 @@ using settings::RecordModeChoice;
 
 namespace {
 
-std::string Content(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class SettingsEditorTest : public testing::Test {
 protected:
-    void WriteProfile(const std::string& text) { std::ofstream(m_installation.RecorderProfile()) << text; }
+    void WriteProfile(const std::string& text) { m_profiles.SetText(RecorderProfile(), text); }
+    std::string Profile() const { return m_profiles.Text(RecorderProfile()); }
     std::u16string Value(const char16_t* section, const char16_t* key) const {
-        return profile::GetPrivateProfileStringW(section, key, u"(missing)", profile::kTextBufferUnits,
-                                                 m_installation.RecorderProfile());
+        return m_profiles.GetString(RecorderProfile(), section, key, u"(missing)", ports::kTextBufferUnits);
     }
+    fs::path RecorderProfile() const { return m_settings.FileOf(settings::kRecorderProfile); }
     ports::WindowId AddRecorder() {
         return m_desktop.AddForeignWindow(protocol::kRecorderWindowClass, u"KestroSr", [this](const auto&) {
             // What the recorder reads when told: Save has written everything before it tells.
-            m_seenByRecorder = Content(m_installation.RecorderProfile());
+            m_seenByRecorder = Profile();
             return std::optional<std::int64_t>(0);
         });
     }
 
-    TempInstallation m_installation;
-    FixedSystemInfo m_system{m_installation.SystemDrive()};
+    MemoryProfiles m_profiles;
+    const settings::SettingsFiles m_settings{m_profiles, settings::Installation("/vomicam")};
+    FixedSystemInfo m_system{"/drive"};
     FakeDesktop m_desktop;
-    settings::SettingsEditor m_editor{m_system, m_desktop};
+    settings::SettingsEditor m_editor{m_settings, m_system, m_desktop};
     std::string m_seenByRecorder;
 };
 
 TEST_F(SettingsEditorTest, OpeningShowsTheProfileOrTheDefaults) {
-    const std::u16string drive = settings::TextOf(m_installation.SystemDrive());
+    const std::u16string drive = u"/drive";
     const struct {
         const char* profile;
         settings::SettingsShown shown;
@@ -88,7 +82,7 @@ TEST_F(SettingsEditorTest, SavingAtOnceRewritesTheValuesReadAndLeavesHotkeyAndPa
     AddRecorder();
     const settings::SettingsShown shown = m_editor.Open();
     m_editor.Save({shown.saveFolder, shown.autoStop, shown.autoDelete, shown.recordMode});
-    EXPECT_EQ(Content(m_installation.RecorderProfile()), before);
+    EXPECT_EQ(Profile(), before);
     ASSERT_EQ(m_desktop.SentMessages().size(), 1u);
     EXPECT_EQ(m_desktop.SentMessages()[0].message, 0x52Au);
     EXPECT_EQ(m_desktop.SentMessages()[0].wParam, 0u);
@@ -197,7 +191,7 @@ TEST_F(SettingsEditorTest, CaptureShowsTheNameAndKeepsTheCode) {
         {KeyMessage::KeyDown, 300, nullptr},
     };
     for (const auto& c : cases) {
-        settings::SettingsEditor editor(m_system, m_desktop);
+        settings::SettingsEditor editor(m_settings, m_system, m_desktop);
         editor.Open();
         const auto shown = editor.CaptureKey(c.message, c.code);
         ASSERT_EQ(shown.has_value(), c.name != nullptr) << c.code;
@@ -211,7 +205,7 @@ TEST_F(SettingsEditorTest, CaptureShowsTheNameAndKeepsTheCode) {
 
 TEST_F(SettingsEditorTest, EveryStorableKeyIsCapturedWithItsName) {
     for (const protocol::StorableKey& key : protocol::StorableKeys()) {
-        settings::SettingsEditor editor(m_system, m_desktop);
+        settings::SettingsEditor editor(m_settings, m_system, m_desktop);
         editor.Open();
         EXPECT_EQ(editor.CaptureKey(KeyMessage::KeyDown, key.code),
                   protocol::KeyNameOf(key.code, protocol::KeyNameVariant::SettingsDialog))

@@ -4,12 +4,15 @@
 
 #include <fstream>
 
+#include "platform/profile/ProfileFiles.h"
+#include "tests/support/MemoryProfiles.h"
 #include "tests/support/TempInstallation.h"
 
 namespace {
 
 TEST(SettingsFiles, EveryKeyReadsItsDefaultWhenNothingIsStored) {
-    TempInstallation installation;
+    MemoryProfiles profiles;
+    const settings::SettingsFiles files(profiles, settings::Installation("/vomicam"));
     const struct {
         const settings::IntSetting& setting;
         int expected;
@@ -19,15 +22,17 @@ TEST(SettingsFiles, EveryKeyReadsItsDefaultWhenNothingIsStored) {
         {settings::kAutoLoginAtStartup, 0},  {settings::kAutoLoginInDialog, 1},    {settings::kLoggedIn, 0},
         {settings::kShowGuide, 0},           {settings::kRememberCredentials, 1},
     };
-    for (const auto& c : ints) EXPECT_EQ(settings::Read(c.setting), c.expected) << settings::PathOf(c.setting.key);
-    EXPECT_EQ(settings::Read(settings::kStartStreamHotkey), u"49");
-    EXPECT_EQ(settings::Read(settings::kStopStreamHotkey), u"50");
+    for (const auto& c : ints) EXPECT_EQ(files.Read(c.setting), c.expected) << settings::PathOf(c.setting.key);
+    EXPECT_EQ(files.Read(settings::kStartStreamHotkey), u"49");
+    EXPECT_EQ(files.Read(settings::kStopStreamHotkey), u"50");
 }
 
-TEST(SettingsFiles, StateFilesAreCreatedByTheFirstWrite) {
-    TempInstallation installation;
+TEST(SettingsFiles, StateFilesAreCreatedInTheInstallationByTheFirstWrite) {
+    const TempInstallation installation(TempInstallation::CurrentFolder::Keep);
+    ProfileFiles profiles;
+    const settings::SettingsFiles files(profiles, settings::Installation(installation.Root()));
     ASSERT_FALSE(std::filesystem::exists(installation.MainStateFile()));
-    settings::Write(settings::kLoggedIn, 0);
+    files.Write(settings::kLoggedIn, 0);
     std::ifstream in(installation.MainStateFile());
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "[07133396A7B8ED70]\nE79FD16E11498563=0\n");

@@ -7,6 +7,7 @@
 
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "platform/profile/ProfileFiles.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
 #include "tests/support/FixedSystemInfo.h"
@@ -24,7 +25,9 @@ class StartupSettingsTest : public testing::Test {
 protected:
     void SetUp() override { m_system.drive = m_installation.SystemDrive(); }
 
-    TempInstallation m_installation;
+    TempInstallation m_installation{TempInstallation::CurrentFolder::Keep};
+    ProfileFiles m_profiles;
+    const settings::SettingsFiles m_settings{m_profiles, settings::Installation(m_installation.Root())};
     FixedSystemInfo m_system;
     platform_linux::LinuxFileSystem m_files;
     ScriptedMessageBox m_messageBox;
@@ -32,59 +35,59 @@ protected:
 
 TEST_F(StartupSettingsTest, DisplayKeysAreWrittenInOrderAndNothingElseChanges) {
     std::ofstream(m_installation.RecorderProfile()) << "[General]\nLanguage=zh\n[Video]\nFPS=30\nBaseWidth=1\n";
-    settings::PrepareDisplayKeys(1280, 720, m_system);
+    settings::PrepareDisplayKeys(m_settings, 1280, 720, m_system);
     EXPECT_EQ(Content(m_installation.RecorderProfile()),
               "[General]\nLanguage=zh\n[Video]\nFPS=30\nBaseWidth=1280\nDisableAero=1\nBaseHeight=720\n");
 
     fs::remove(m_installation.RecorderProfile());
     m_system.wow64 = true;
-    settings::PrepareDisplayKeys(1920, 1080, m_system);
+    settings::PrepareDisplayKeys(m_settings, 1920, 1080, m_system);
     EXPECT_EQ(Content(m_installation.RecorderProfile()),
               "[Video]\nDisableAero=0\nBaseHeight=1080\nBaseWidth=1920\n");
 }
 
 TEST_F(StartupSettingsTest, SaveFolderIsMadeAndSavePathPointsIntoIt) {
     std::ofstream(m_installation.RecorderProfile()) << "[Publish]\nSavePath=D:\\elsewhere\\x.mp4\nStopStreamHotkey=50\n";
-    const auto prepared = settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
+    const auto prepared = settings::PrepareSaveFolder(m_settings, m_system, m_files, m_messageBox);
     const fs::path folder = m_installation.SystemDrive() / "kestroTemp";
     EXPECT_EQ(prepared, folder);
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_EQ(settings::ReadSavePath(m_system.drive), settings::TextOf(folder / "kestro.mp4"));
-    EXPECT_EQ(settings::SaveFolderOf(settings::ReadSavePath(m_system.drive)), settings::TextOf(folder));
-    EXPECT_EQ(settings::Read(settings::kStopStreamHotkey), u"50");
+    EXPECT_EQ(m_settings.ReadSavePath(m_system.drive), settings::TextOf(folder / "kestro.mp4"));
+    EXPECT_EQ(settings::SaveFolderOf(m_settings.ReadSavePath(m_system.drive)), settings::TextOf(folder));
+    EXPECT_EQ(m_settings.Read(settings::kStopStreamHotkey), u"50");
     EXPECT_TRUE(m_messageBox.Boxes().empty());
 }
 
 TEST_F(StartupSettingsTest, SavePathIsWrittenEvenWhenTheFolderCannotBeMade) {
     std::ofstream(m_installation.SystemDrive() / "kestroTemp") << "a file in the way";
-    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
+    settings::PrepareSaveFolder(m_settings, m_system, m_files, m_messageBox);
     EXPECT_TRUE(fs::is_regular_file(m_installation.SystemDrive() / "kestroTemp"));
-    EXPECT_EQ(settings::ReadSavePath(m_system.drive),
+    EXPECT_EQ(m_settings.ReadSavePath(m_system.drive),
               settings::TextOf(m_installation.SystemDrive() / "kestroTemp/kestro.mp4"));
 
     m_system.drive = m_installation.Root() / "no-such-drive";
-    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
-    EXPECT_EQ(settings::ReadSavePath(m_system.drive), settings::TextOf(m_system.drive / "kestroTemp/kestro.mp4"));
+    settings::PrepareSaveFolder(m_settings, m_system, m_files, m_messageBox);
+    EXPECT_EQ(m_settings.ReadSavePath(m_system.drive), settings::TextOf(m_system.drive / "kestroTemp/kestro.mp4"));
 }
 
 TEST_F(StartupSettingsTest, ASavePathTooLongToReadBackIsRefused) {
     const fs::path fits = "/" + std::string(99 - std::string("/kestroTemp/kestro.mp4").size() - 1, 'd');
     m_system.drive = fits;
-    settings::PrepareSaveFolder(m_system, m_files, m_messageBox);
-    EXPECT_EQ(settings::ReadSavePath(m_system.drive).size(), 99u) << "99 units still fit";
+    settings::PrepareSaveFolder(m_settings, m_system, m_files, m_messageBox);
+    EXPECT_EQ(m_settings.ReadSavePath(m_system.drive).size(), 99u) << "99 units still fit";
     EXPECT_TRUE(m_messageBox.Boxes().empty());
 
-    const std::u16string before = settings::ReadSavePath(m_system.drive);
+    const std::u16string before = m_settings.ReadSavePath(m_system.drive);
     m_system.drive = fits.string() + "é";
-    EXPECT_FALSE(settings::PrepareSaveFolder(m_system, m_files, m_messageBox)) << "no folder for the later steps";
-    EXPECT_EQ(settings::ReadSavePath(m_system.drive), before) << "the previous value stays";
+    EXPECT_FALSE(settings::PrepareSaveFolder(m_settings, m_system, m_files, m_messageBox)) << "no folder for the later steps";
+    EXPECT_EQ(m_settings.ReadSavePath(m_system.drive), before) << "the previous value stays";
     ASSERT_EQ(m_messageBox.Boxes().size(), 1u);
     EXPECT_NE(m_messageBox.Boxes()[0].text.find(u"99"), std::u16string::npos);
     EXPECT_FALSE(fs::exists(m_system.drive / "kestroTemp"));
 }
 
 TEST_F(StartupSettingsTest, DefaultSavePathNamesTheSystemDrive) {
-    EXPECT_EQ(settings::ReadSavePath("/home/ana"), u"/home/ana/kestroTemp/kestro.mp4");
+    EXPECT_EQ(m_settings.ReadSavePath("/home/ana"), u"/home/ana/kestroTemp/kestro.mp4");
 }
 
 TEST(SaveFolderOf, RemovesTheLastComponent) {

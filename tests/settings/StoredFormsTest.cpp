@@ -7,6 +7,7 @@
 
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/profile/ProfileFiles.h"
 #include "tests/support/TempInstallation.h"
 
 namespace {
@@ -26,15 +27,24 @@ void Replace(const std::filesystem::path& path, std::string_view from, std::stri
 
 class StoredFormsTest : public testing::Test {
 protected:
-    TempInstallation m_installation;
+    // The stored text of a value, as the file holds it.
+    std::u16string Stored(const settings::StoredSetting& where) const {
+        return profile::GetPrivateProfileStringW(where.section, where.key, u"", profile::kWhole,
+                                                 m_installation.Root() / where.file);
+    }
+    // The bytes a stored hex value stands for, so a value stored merely as hex is caught.
+    std::string StoredBytes(const settings::StoredSetting& where) const;
+
+    TempInstallation m_installation{TempInstallation::CurrentFolder::Keep};
+    ProfileFiles m_profiles;
+    const settings::SettingsFiles m_settings{m_profiles, settings::Installation(m_installation.Root())};
     Configuration m_configuration{m_installation.ConfigurationFile()};
     platform_linux::SodiumSecretBox m_box{platform_linux::SodiumSecretBox::UserKeyFile()};
-    StoredForms m_forms{m_box, m_configuration};
+    StoredForms m_forms{m_settings, m_box, m_configuration};
 };
 
-// The bytes a stored hex value stands for, so a value stored merely as hex is caught.
-std::string StoredBytes(const settings::StoredSetting& where) {
-    const auto hex = profile::GetPrivateProfileStringW(where.section, where.key, u"", profile::kWhole, where.file);
+std::string StoredFormsTest::StoredBytes(const settings::StoredSetting& where) const {
+    const auto hex = Stored(where);
     std::string bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes += static_cast<char>(std::stoi(std::string{static_cast<char>(hex[i]), static_cast<char>(hex[i + 1])}, nullptr, 16));
@@ -94,8 +104,7 @@ TEST_F(StoredFormsTest, ScrambledEntryHoldsTheTextXorTheTableAndItsChecksum) {
     for (const auto& c : cases) {
         ASSERT_EQ(c.stored.size(), 2050u) << c.name;
         m_forms.StoreScrambled(settings::kUserName, c.text);
-        const auto stored = profile::GetPrivateProfileStringW(settings::kUserName.section, settings::kUserName.key,
-                                                              u"", profile::kWhole, settings::kUserName.file);
+        const auto stored = Stored(settings::kUserName);
         EXPECT_EQ(std::string(stored.begin(), stored.end()), c.stored) << c.name;
     }
 }
@@ -103,8 +112,7 @@ TEST_F(StoredFormsTest, ScrambledEntryHoldsTheTextXorTheTableAndItsChecksum) {
 TEST_F(StoredFormsTest, DamagedScrambledEntriesReadEmpty) {
     EXPECT_EQ(m_forms.LoadScrambled(settings::kNickname), u"") << "missing";
     m_forms.StoreScrambled(settings::kNickname, u"玩家");
-    const auto stored = profile::GetPrivateProfileStringW(settings::kNickname.section, settings::kNickname.key, u"",
-                                                          profile::kWhole, settings::kNickname.file);
+    const auto stored = Stored(settings::kNickname);
     const std::string hex(stored.begin(), stored.end());
     ASSERT_EQ(hex.size(), 2050u);
     std::string edited = hex;
@@ -137,8 +145,7 @@ TEST_F(StoredFormsTest, ProtectedValuesRoundTripAndNeverStandInTheClear) {
 TEST_F(StoredFormsTest, DamagedProtectedValuesReadEmpty) {
     EXPECT_EQ(m_forms.ReadAccessToken(), u"") << "missing";
     m_forms.StoreProtected(settings::kAccessToken, u"token");
-    const auto stored = profile::GetPrivateProfileStringW(settings::kAccessToken.section, settings::kAccessToken.key,
-                                                          u"", profile::kWhole, settings::kAccessToken.file);
+    const auto stored = Stored(settings::kAccessToken);
     const std::string hex(stored.begin(), stored.end());
     const struct {
         const char* name;
@@ -161,7 +168,7 @@ TEST_F(StoredFormsTest, DamagedProtectedValuesReadEmpty) {
 TEST_F(StoredFormsTest, ProtectedValueOfAnotherKeyReadsEmpty) {
     m_forms.StoreProtected(settings::kAccessToken, u"token");
     platform_linux::SodiumSecretBox otherBox(m_installation.Root() / "other.key");
-    const StoredForms other(otherBox, m_configuration);
+    const StoredForms other(m_settings, otherBox, m_configuration);
     EXPECT_EQ(other.ReadAccessToken(), u"");
 }
 

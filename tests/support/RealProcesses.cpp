@@ -130,12 +130,12 @@ std::uint64_t ResidentBytes(const std::vector<int>& processes) {
     return total;
 }
 
-void InstallFfmpegHere() {
+void InstallFfmpegIn(const fs::path& folder) {
     std::string path;
     RunAndWait({"sh", "-c", "command -v ffmpeg"}, &path);
     while (!path.empty() && (path.back() == '\n' || path.back() == ' ')) path.pop_back();
     if (path.empty()) throw std::runtime_error("ffmpeg is not installed");
-    fs::create_symlink(path, "ffmpeg");
+    fs::create_symlink(path, folder / "ffmpeg");
 }
 
 fs::path JobRunnerProgram() {

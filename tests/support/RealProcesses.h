@@ -29,8 +29,8 @@ std::uint64_t ResidentBytes(const std::vector<int>& processes);
 // cannot read it.
 std::optional<int> FrameCount(const std::filesystem::path& file);
 std::optional<std::pair<int, int>> PictureSize(const std::filesystem::path& file);
-// Links "./ffmpeg" in the current folder to the system's ffmpeg.
-void InstallFfmpegHere();
+// Links "ffmpeg" in the folder to the system's ffmpeg.
+void InstallFfmpegIn(const std::filesystem::path& folder);
 // The built job runner, which the real launcher hands its batches to, copied into the current
 // folder: it runs only in its own folder, as it does in an installation.
 std::filesystem::path JobRunnerProgram();

@@ -19,7 +19,7 @@ fs::path FromEnvironment(const char* name) {
 fs::path SourceDir() { return FromEnvironment("VOMICAM_SOURCE_DIR"); }
 fs::path BuildDir() { return FromEnvironment("VOMICAM_BUILD_DIR"); }
 
-TempInstallation::TempInstallation() : m_previous(fs::current_path()) {
+TempInstallation::TempInstallation(CurrentFolder current) : m_previous(fs::current_path()) {
     std::string pattern = (fs::temp_directory_path() / "install-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     m_root = pattern;
@@ -31,7 +31,7 @@ TempInstallation::TempInstallation() : m_previous(fs::current_path()) {
     setenv("VOMICAM_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
     setenv("VOMICAM_DATA_DIR", DataFolder().c_str(), 1);
     setenv("VOMICAM_SYSTEM_DRIVE", SystemDrive().c_str(), 1);
-    fs::current_path(m_root);
+    if (current == CurrentFolder::Enter) fs::current_path(m_root);
 }
 
 TempInstallation::~TempInstallation() {

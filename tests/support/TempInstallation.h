@@ -1,13 +1,16 @@
 #pragma once
 #include <filesystem>
 
-// A fresh installation folder for one test, made the current directory for its lifetime:
-// profiles/, VKS/, VKS/DIRECT/ and the shipped vomicam.ini, plus this test's own runtime,
-// data and system-drive folders, which the platform layer's override variables point at.
-// Removed again, and the previous directory restored, on destruction.
+// A fresh installation folder for one test: profiles/, VKS/, VKS/DIRECT/ and the shipped
+// vomicam.ini, plus this test's own runtime, data and system-drive folders, which the platform
+// layer's override variables point at. Removed again on destruction.
+// The program's logic reaches it through its root; a test that starts programs which read their
+// installation from the current folder (the recorder, ffmpeg in the current folder) enters it
+// as the current folder, and the previous one is restored on destruction.
 class TempInstallation {
 public:
-    TempInstallation();
+    enum class CurrentFolder { Enter, Keep };
+    explicit TempInstallation(CurrentFolder current = CurrentFolder::Enter);
     ~TempInstallation();
     TempInstallation(const TempInstallation&) = delete;
     TempInstallation& operator=(const TempInstallation&) = delete;

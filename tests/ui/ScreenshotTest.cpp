@@ -65,7 +65,7 @@ void ShootAndCheck(QWidget& dialog, const QString& name) {
 }
 
 struct ScreenshotFixture : ::testing::Test {
-    TempInstallation installation;
+    TempInstallation installation{TempInstallation::CurrentFolder::Keep};
     ScriptedMessageBox boxes;
     FakeTimerHost timers;
     void SetUp() override {
@@ -77,7 +77,7 @@ struct ScreenshotFixture : ::testing::Test {
 };
 
 TEST_F(ScreenshotFixture, Guide) {
-    CDirectDlg guide(boxes, &timers);
+    CDirectDlg guide(settings::Installation(installation.Root()), boxes, &timers);
     timers.OnTick([&](int id) { guide.DispatchTimer(id); });
     guide.Create();
     timers.Advance(100);

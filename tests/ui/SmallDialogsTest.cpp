@@ -21,10 +21,10 @@ namespace {
 
 // The guide over a fresh installation holding the generated guide pictures.
 struct GuideFixture : ::testing::Test {
-    TempInstallation installation;
+    TempInstallation installation{TempInstallation::CurrentFolder::Keep};
     ScriptedMessageBox boxes;
     FakeTimerHost timers;
-    CDirectDlg guide{boxes, &timers};
+    CDirectDlg guide{settings::Installation(installation.Root()), boxes, &timers};
 
     void SetUp() override {
         for (int page = 1; page <= 5; ++page) {
@@ -48,7 +48,8 @@ struct GuideFixture : ::testing::Test {
     QImage Expected(int page) const {
         qtui::PictureSurface reference;
         reference.resize(Area()->size());
-        reference.DrawStretched(QImage(QStringLiteral("./VKS/DIRECT/%1.jpg").arg(page)), QRect(0, 0, 474, 308));
+        const fs::path picture = installation.Root() / "VKS/DIRECT" / (std::to_string(page) + ".jpg");
+        reference.DrawStretched(QImage(QString::fromStdString(picture.string())), QRect(0, 0, 474, 308));
         return reference.Drawn();
     }
 };
@@ -72,7 +73,7 @@ TEST_F(GuideFixture, PageNavigation) {
         {"><<", 1, true, false, ">"},
     };
     for (const Case& c : cases) {
-        CDirectDlg dialog(boxes, &timers);
+        CDirectDlg dialog(settings::Installation(installation.Root()), boxes, &timers);
         timers.OnTick([&](int id) { dialog.DispatchTimer(id); });
         dialog.Create();
         dialog.show();

@@ -1,0 +1,33 @@
+#pragma once
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+namespace settings {
+
+// The files the program names inside its installation folder, by their names relative to it.
+inline constexpr std::string_view kConfigurationFile = "vomicam.ini";
+inline constexpr std::string_view kRecorderProgram = "KestroSr";
+inline constexpr std::string_view kFfmpegProgram = "ffmpeg";
+inline constexpr std::string_view kJobRunnerProgram = "vomicam-jobs";
+inline constexpr std::string_view kHelpFile = "Help/help.chm";
+inline constexpr std::string_view kReminderSound = "VKS/B179E433BE77EB3D.VKS";
+inline constexpr std::string_view kMarkSound = "VKS/B007ADF95506BE46.VKS";
+inline constexpr std::string_view kPreviewPlaceholder = "VKS/75E5C56575CACA06.VKS";
+
+// The installation folder, set once by the composition root: every file above, and every
+// settings file, is reached through it, never through the process's current folder.
+class Installation {
+public:
+    explicit Installation(std::filesystem::path root) : m_root(std::move(root)) {}
+
+    const std::filesystem::path& Root() const { return m_root; }
+    std::filesystem::path File(std::string_view name) const { return m_root / name; }
+    // Guide pictures 1 to 5.
+    std::filesystem::path GuidePicture(int number) const;
+
+private:
+    std::filesystem::path m_root;
+};
+
+}  // namespace settings
