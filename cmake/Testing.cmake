@@ -1,5 +1,12 @@
 include(GoogleTest)
-find_package(GTest REQUIRED)
+if(WIN32)
+  # Debian ships GoogleTest's sources; the Windows build compiles them with MinGW.
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
 
 # Tests never touch the real user's folders: every test runs through a launcher that makes a
 # fresh root of its own under /tmp and points the platform layer's usual variables into it; each
@@ -26,6 +33,24 @@ export VOMICAM_BUILD_DIR="@PROJECT_BINARY_DIR@"
 export VOMICAM_SOURCE_DIR="@PROJECT_SOURCE_DIR@"
 "$@"
 ]] @ONLY)
+if(WIN32)
+  # Windows tests run under wine, in a wine prefix of this build folder's own: the same fresh
+  # root, handed to the test as a Windows path (wine's drive Z: is the Unix root).
+  file(CONFIGURE OUTPUT ${VOMICAM_TEST_LAUNCHER} CONTENT [[#!/bin/sh
+root=$(mktemp -d /tmp/vomicam-XXXXXX) || exit 1
+trap 'rm -rf "$root"' EXIT
+trap 'exit 143' HUP INT TERM
+windows() { printf 'Z:%s' "$1" | tr / '\\'; }
+"@PROJECT_SOURCE_DIR@/scripts/wine-prefix.sh" "@PROJECT_BINARY_DIR@/wine" || exit 1
+export WINEPREFIX="@PROJECT_BINARY_DIR@/wine"
+export WINEDEBUG=-all
+# Wine sets TEMP and TMP from its own registry, so the root travels in a variable of ours.
+export VOMICAM_TEST_TEMP="$(windows "$root")"
+export VOMICAM_BUILD_DIR="$(windows "@PROJECT_BINARY_DIR@")"
+export VOMICAM_SOURCE_DIR="$(windows "@PROJECT_SOURCE_DIR@")"
+wine "$@"
+]] @ONLY)
+endif()
 file(CHMOD ${VOMICAM_TEST_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 
 # vomicam_add_test(<name> LABEL <area> SOURCES ... [LIBS ...] [MAIN_PROVIDED])
@@ -43,4 +68,12 @@ function(vomicam_add_test name)
   # Test discovery runs each case through this "emulator", even when not cross-compiling.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VOMICAM_TEST_LAUNCHER})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${T_LABEL})
+  if(WIN32)
+    # Every case of the Windows build also carries "windows", set once the cases are known.
+    set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${labels} "foreach(test IN LISTS ${name}_TESTS)\n"
+                         "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABEL};windows\")\n"
+                         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
+  endif()
 endfunction()

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole test suite. Non-zero on any failure.
+# Installs what is needed, builds both platforms, and runs the whole Linux suite and the Windows
+# suite under wine. Non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 ./scripts/build.sh
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
+cmake --preset windows >/dev/null
+cmake --build --preset windows --parallel "$(nproc)"
+
+status=0
+ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600 || status=1
+ctest --test-dir build-windows --output-on-failure --parallel "$(nproc)" --timeout 600 || status=1
+# The Windows suite's wineserver stays up between cases; it goes with the suite.
+WINEPREFIX="$PWD/build-windows/wine" wineserver -k 2>/dev/null || true
+exit "$status"

@@ -45,7 +45,7 @@ std::u16string ClipBaseName(std::u16string_view fileName) {
 }
 
 std::optional<ClipFiles> ClipFilesOf(const std::filesystem::path& saveFolder, std::u16string_view fileName) {
-    if (fileName.find(u'/') != std::u16string_view::npos) return std::nullopt;
+    if (fileName.find_first_of(settings::kSeparators) != std::u16string_view::npos) return std::nullopt;
     std::u16string base = ClipBaseName(fileName);
     if (base.empty() || base == u"." || base == u"..") return std::nullopt;
     ClipFiles clip;

@@ -42,8 +42,8 @@ SettingsEditor::SettingsEditor(const SettingsFiles& settings, const ports::Syste
 SettingsShown SettingsEditor::Open() {
     SettingsShown shown;
     const std::u16string savePath = m_settings.ReadSavePath(m_system.SystemDrive());
-    m_saveFileName = savePath.substr(savePath.rfind(u'/') + 1);
-    m_saveFolderShown = SaveFolderOf(savePath) + u"/";
+    m_saveFileName = SaveFileNameOf(savePath);
+    m_saveFolderShown = SaveFolderOf(savePath) + kSeparator;
     shown.saveFolder = m_saveFolderShown;
     shown.startHotkeyName = protocol::KeyNameOf(m_settings.ReadStartHotkey(), protocol::KeyNameVariant::SettingsDialog);
     shown.stopHotkeyName = protocol::KeyNameOf(m_settings.ReadStopHotkey(), protocol::KeyNameVariant::SettingsDialog);

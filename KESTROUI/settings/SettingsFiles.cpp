@@ -48,13 +48,24 @@ std::u16string DefaultSavePath(const std::filesystem::path& systemDrive) {
 }
 
 std::u16string SaveFolderOf(std::u16string_view savePath) {
-    const auto slash = savePath.rfind(u'/');
+    const auto slash = savePath.find_last_of(kSeparators);
     if (slash == std::u16string_view::npos) return {};
     return std::u16string(savePath.substr(0, slash == 0 ? 1 : slash));
 }
 
-std::filesystem::path PathOf(std::u16string_view text) { return text::ToUtf8(text); }
+std::u16string SaveFileNameOf(std::u16string_view savePath) {
+    const auto slash = savePath.find_last_of(kSeparators);
+    return std::u16string(slash == std::u16string_view::npos ? savePath : savePath.substr(slash + 1));
+}
 
-std::u16string TextOf(const std::filesystem::path& path) { return text::FromUtf8(path.string()); }
+std::filesystem::path PathOf(std::u16string_view text) {
+    const std::string utf8 = text::ToUtf8(text);
+    return std::u8string(utf8.begin(), utf8.end());
+}
+
+std::u16string TextOf(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return text::FromUtf8(std::string(utf8.begin(), utf8.end()));
+}
 
 }  // namespace settings

@@ -91,11 +91,20 @@ private:
 
 std::u16string DefaultSavePath(const std::filesystem::path& systemDrive);
 
+// The platform's own separator between a path's parts, and every character that separates them
+// there ("/" here, also "\\" on Windows).
+inline constexpr char16_t kSeparator = static_cast<char16_t>(std::filesystem::path::preferred_separator);
+inline constexpr std::u16string_view kSeparators =
+    kSeparator == u'/' ? std::u16string_view(u"/") : std::u16string_view(u"/\\");
+
 // The save folder of a "SavePath" value: the value less its last path component and the
 // separator before it; a root keeps its separator ("/kestro.mp4" gives "/").
 std::u16string SaveFolderOf(std::u16string_view savePath);
+// The last component of a "SavePath" value, the whole value when it has no separator.
+std::u16string SaveFileNameOf(std::u16string_view savePath);
 
-// Texts of the program are UTF-16; paths go through UTF-8.
+// Texts of the program are UTF-16; paths go through UTF-8 (char8_t, which every platform's
+// paths read as UTF-8).
 std::filesystem::path PathOf(std::u16string_view text);
 std::u16string TextOf(const std::filesystem::path& path);
 

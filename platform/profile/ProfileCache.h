@@ -5,8 +5,9 @@
 #include "ProfileText.h"
 
 // The values of a profile file as last parsed, reused only while the file is exactly the one
-// parsed: the same device and inode (held open meanwhile, so the number cannot pass to a newer
-// file), the same size and the same modification time to the nanosecond. Every write replaces
+// parsed: the same volume and file index (held open meanwhile where the platform lets a held file
+// be replaced, so the number cannot pass to a newer file), the same size and the same
+// modification time. Every write replaces
 // the file by a new one, so the next read of any process sees it. Safe from any thread.
 namespace profile {
 

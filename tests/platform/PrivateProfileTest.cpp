@@ -1,7 +1,9 @@
 #include "platform/profile/PrivateProfile.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <array>
 #include <fstream>
@@ -258,11 +260,19 @@ TEST_F(PrivateProfileTest, RefusesWritesThatWouldBreakLines) {
 
 TEST_F(PrivateProfileTest, FailedWritesLeaveEverythingAsItWas) {
     Put("[A]\nk=1\n");
-    chmod(m_file.c_str(), 0444);
+    const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(m_file, writable, fs::perm_options::remove);
     EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"2", m_file)) << "read-only file";
     EXPECT_EQ(GetPrivateProfileIntW(u"A", u"k", 0, m_file), 1);
-    chmod(m_file.c_str(), 0644);
+    fs::permissions(m_file, fs::perms::owner_write, fs::perm_options::add);
 
+    EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"2", m_installation.Root() / "missing/f.ini"));
+    EXPECT_FALSE(fs::exists(m_installation.Root() / "missing"));
+}
+
+#ifndef _WIN32
+// A folder's write permission and a file's mode mean nothing to Windows.
+TEST_F(PrivateProfileTest, AReadOnlyFolderRefusesTheWrite) {
     const fs::path folder = m_installation.Root() / "locked";
     fs::create_directory(folder);
     std::ofstream(folder / "f.ini") << "[A]\nk=1\n";
@@ -270,19 +280,22 @@ TEST_F(PrivateProfileTest, FailedWritesLeaveEverythingAsItWas) {
     EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"2", folder / "f.ini")) << "read-only folder";
     EXPECT_EQ(GetPrivateProfileIntW(u"A", u"k", 0, folder / "f.ini"), 1);
     chmod(folder.c_str(), 0755);
-
-    EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"2", m_installation.Root() / "missing/f.ini"));
-    EXPECT_FALSE(fs::exists(m_installation.Root() / "missing"));
 }
 
-TEST_F(PrivateProfileTest, NewFileIsCreatedAndExistingModeKept) {
+TEST_F(PrivateProfileTest, AnExistingFilesModeIsKept) {
     ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"k", u"v", m_file));
-    EXPECT_EQ(Content(), "[A]\nk=v\n");
     chmod(m_file.c_str(), 0640);
     ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"k", u"w", m_file));
     struct stat st {};
     ASSERT_EQ(stat(m_file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+#endif
+
+TEST_F(PrivateProfileTest, NewFileIsCreatedAndNothingIsLeftBeside) {
+    ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"k", u"v", m_file));
+    EXPECT_EQ(Content(), "[A]\nk=v\n");
+    ASSERT_TRUE(WritePrivateProfileStringW(u"A", u"k", u"w", m_file));
     for (const auto& entry : fs::directory_iterator(m_file.parent_path()))
         EXPECT_TRUE(entry.path().filename() == "test.ini" || entry.path().filename() == "test.ini.lock")
             << "left behind: " << entry.path().filename();

@@ -43,22 +43,22 @@ protected:
 };
 
 TEST_F(SettingsEditorTest, OpeningShowsTheProfileOrTheDefaults) {
-    const std::u16string drive = u"/drive";
+    const std::u16string kestroTemp = settings::TextOf(fs::path("/drive") / "kestroTemp") + settings::kSeparator;
     const struct {
         const char* profile;
         settings::SettingsShown shown;
     } cases[] = {
-        {"", {drive + u"/kestroTemp/", u"1", u"2", false, u"48", true, RecordModeChoice::Replay}},
+        {"", {kestroTemp, u"1", u"2", false, u"48", true, RecordModeChoice::Replay}},
         {"[Publish]\nSavePath=/v/clips/k.mp4\nStartStreamHotkey=4\nStopStreamHotkey=101\n"
          "[AutoStop]\nBoolAutoStop=1\n[AutoDelete]\nIsTrue=0\nAutoDeleteTime=0\n[RecordMode]\nnRecordMode=1\n",
-         {u"/v/clips/", u"鼠标中键", u"5", true, u"0", false, RecordModeChoice::AdvanceRecording}},
+         {u"/v/clips" + std::u16string(1, settings::kSeparator), u"鼠标中键", u"5", true, u"0", false, RecordModeChoice::AdvanceRecording}},
         {"[Publish]\nStartStreamHotkey=49abc\nStopStreamHotkey=-5\n[RecordMode]\nnRecordMode=2\n",
-         {drive + u"/kestroTemp/", u"1", u"Unknown", false, u"48", true, RecordModeChoice::SmartRecording}},
+         {kestroTemp, u"1", u"Unknown", false, u"48", true, RecordModeChoice::SmartRecording}},
         {"[Publish]\nStartStreamHotkey=3\n[AutoDelete]\nAutoDeleteTime=99999999999\n[RecordMode]\nnRecordMode=7\n",
-         {drive + u"/kestroTemp/", u"Control+Break ", u"2", false, u"2147483647", true,
+         {kestroTemp, u"Control+Break ", u"2", false, u"2147483647", true,
           RecordModeChoice::SmartRecording}},
         {"[RecordMode]\nnRecordMode=-1\n",
-         {drive + u"/kestroTemp/", u"1", u"2", false, u"48", true, RecordModeChoice::SmartRecording}},
+         {kestroTemp, u"1", u"2", false, u"48", true, RecordModeChoice::SmartRecording}},
     };
     for (const auto& c : cases) {
         WriteProfile(c.profile);

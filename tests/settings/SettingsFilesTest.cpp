@@ -38,4 +38,21 @@ TEST(SettingsFiles, StateFilesAreCreatedInTheInstallationByTheFirstWrite) {
     EXPECT_EQ(content, "[07133396A7B8ED70]\nE79FD16E11498563=0\n");
 }
 
+TEST(SettingsFiles, ChineseNamesTravelWholeBetweenTextsPathsAndTheDisk) {
+    const TempInstallation installation(TempInstallation::CurrentFolder::Keep);
+    const std::filesystem::path folder = installation.Root() / settings::PathOf(u"录像 文件夹");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::filesystem::path file = folder / settings::PathOf(u"设置.ini");
+    ProfileFiles profiles;
+    ASSERT_TRUE(profiles.WriteString(file, u"节", u"键", u"值"));
+    EXPECT_EQ(profiles.GetString(file, u"节", u"键", u"", ports::kTextBufferUnits), u"值");
+    const auto listed = [](const std::filesystem::path& where, std::u16string_view name) {
+        for (const auto& entry : std::filesystem::directory_iterator(where))
+            if (settings::TextOf(entry.path().filename()) == name) return true;
+        return false;
+    };
+    EXPECT_TRUE(listed(installation.Root(), u"录像 文件夹"));
+    EXPECT_TRUE(listed(folder, u"设置.ini"));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "TempInstallation.h"
 
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -14,23 +15,42 @@ fs::path FromEnvironment(const char* name) {
     return value;
 }
 
+void SetVariable(const char* name, const fs::path& value) {
+#ifdef _WIN32
+    _putenv_s(name, value.string().c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+// A new folder of its own under the test's temporary folder (under wine, which sets TEMP
+// itself, the one the test launcher names).
+fs::path NewFolder() {
+    const char* chosen = std::getenv("VOMICAM_TEST_TEMP");
+    const fs::path temporary = chosen && *chosen ? fs::path(chosen) : fs::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder = temporary / ("install-" + std::to_string(random() % 1000000));
+        if (fs::create_directory(folder)) return folder;
+    }
+    throw std::runtime_error("no temporary installation folder could be made");
+}
+
 }  // namespace
 
 fs::path SourceDir() { return FromEnvironment("VOMICAM_SOURCE_DIR"); }
 fs::path BuildDir() { return FromEnvironment("VOMICAM_BUILD_DIR"); }
 
 TempInstallation::TempInstallation(CurrentFolder current) : m_previous(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "install-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_root = pattern;
+    m_root = NewFolder();
     for (const char* folder : {"profiles", "VKS/DIRECT", "Help", "plugins", "drive", "data", "run"})
         fs::create_directories(m_root / folder);
     fs::permissions(RuntimeFolder(), fs::perms::owner_all);
     fs::copy_file(SourceDir() / "KESTROUI/res/vomicam.ini", ConfigurationFile());
     fs::permissions(ConfigurationFile(), fs::perms::owner_read | fs::perms::owner_write);
-    setenv("VOMICAM_RUNTIME_DIR", RuntimeFolder().c_str(), 1);
-    setenv("VOMICAM_DATA_DIR", DataFolder().c_str(), 1);
-    setenv("VOMICAM_SYSTEM_DRIVE", SystemDrive().c_str(), 1);
+    SetVariable("VOMICAM_RUNTIME_DIR", RuntimeFolder());
+    SetVariable("VOMICAM_DATA_DIR", DataFolder());
+    SetVariable("VOMICAM_SYSTEM_DRIVE", SystemDrive());
     if (current == CurrentFolder::Enter) fs::current_path(m_root);
 }
 
