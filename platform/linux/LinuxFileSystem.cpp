@@ -7,30 +7,10 @@
 
 #include <cerrno>
 
+#include "platform/ports/NamePattern.h"
+
 namespace platform_linux {
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool Match(std::string_view name, std::string_view pattern) {
-    std::size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
-            ++n;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
 
 std::chrono::system_clock::time_point CreationTime(const std::filesystem::path& path) {
     struct statx sx {};
@@ -41,17 +21,13 @@ std::chrono::system_clock::time_point CreationTime(const std::filesystem::path& 
 
 }  // namespace
 
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-    return pattern == "*.*" || Match(name, pattern);
-}
-
 std::vector<ports::FileEntry> LinuxFileSystem::List(const std::filesystem::path& folder,
                                                     const std::string& pattern) const {
     std::vector<ports::FileEntry> entries;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const auto name = it->path().filename().string();
-        if (!MatchesPattern(name, pattern)) continue;
+        if (!ports::MatchesNamePattern(name, pattern)) continue;
         // An entry that vanishes meanwhile must not end the listing: its own error code.
         std::error_code entryError;
         ports::FileEntry entry;

@@ -13,7 +13,4 @@ public:
     std::error_code RemoveEmptyFolder(const std::filesystem::path& path) override;
 };
 
-// Wildcard match of '*' and '?' without regard to ASCII case; "*.*" matches every name.
-bool MatchesPattern(std::string_view name, std::string_view pattern);
-
 }  // namespace platform_linux

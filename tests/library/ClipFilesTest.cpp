@@ -84,32 +84,35 @@ TEST(ThumbnailPass, TakesClipsWithoutPictureWhoseNameHoldsNoTmp) {
     EXPECT_EQ(names, (std::set<std::u16string>{u"missing.mp4"}));
 }
 
+// A path joined as the platform joins it (with a backslash on Windows), as ffmpeg is given it.
+std::string Joined(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
+
 TEST(PreviewCommands, HoldOnePiecePerElement) {
     const auto clip = *ClipFilesOf("/drive/kestroTemp", u"2130-01-my game.mp4");
     EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip),
-              (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:20", "-i", "/drive/kestroTemp/2130-01-my game.mp4",
+              (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:20", "-i", Joined("/drive/kestroTemp", "2130-01-my game.mp4"),
                                         "-f", "image2", "-s", "640*408", "-frames:v", "1", "-update", "1",
-                                        "/drive/kestroTemp/2130-01-my game.JPG", "-y"}));
+                                        Joined("/drive/kestroTemp", "2130-01-my game.JPG"), "-y"}));
     EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip),
-              (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:00", "-i", "/drive/kestroTemp/2130-01-my game.mp4",
-                                        "-r", "1", "-s", "400*225", "/drive/kestroTemp/2130-01-my game/%d.JPG", "-y"}));
+              (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:00", "-i", Joined("/drive/kestroTemp", "2130-01-my game.mp4"),
+                                        "-r", "1", "-s", "400*225", Joined("/drive/kestroTemp", "2130-01-my game") + "/%d.JPG", "-y"}));
     EXPECT_EQ(library::AnimatedPreviewCommand("./ffmpeg", clip, "/drive/kestroGIF"),
               (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:12", "-t", "00:00:10", "-i",
-                                        "/drive/kestroTemp/2130-01-my game.mp4", "-s", "480*270", "-r", "5",
-                                        "/drive/kestroGIF/2130-01-my game.gif", "-y"}));
+                                        Joined("/drive/kestroTemp", "2130-01-my game.mp4"), "-s", "480*270", "-r", "5",
+                                        Joined("/drive/kestroGIF", "2130-01-my game.gif"), "-y"}));
 }
 
 TEST(PreviewCommands, DoublePercentOnlyWhereFfmpegReadsAPattern) {
     const auto clip = *ClipFilesOf("/d/100%/a%d", u"5%d.mp4");
-    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], "/d/100%%/a%%d/5%%d/%d.JPG");
-    EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip)[13], "/d/100%/a%d/5%d.JPG");
-    EXPECT_EQ(library::AnimatedPreviewCommand("./ffmpeg", clip, "/g%d")[11], "/g%d/5%d.gif");
+    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], Joined("/d/100%%/a%%d", "5%%d") + "/%d.JPG");
+    EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip)[13], Joined("/d/100%/a%d", "5%d.JPG"));
+    EXPECT_EQ(library::AnimatedPreviewCommand("./ffmpeg", clip, "/g%d")[11], Joined("/g%d", "5%d.gif"));
 }
 
 TEST(PreviewCommands, GiveRelativePathsAsFilesNeverAsOptions) {
     const auto clip = *ClipFilesOf("-x", u"pipe:a.mp4");
-    EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip)[4], "./-x/pipe:a.mp4");
-    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], "./-x/pipe:a/%d.JPG");
+    EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip)[4], Joined(Joined(".", "-x"), "pipe:a.mp4"));
+    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], Joined(Joined(".", "-x"), "pipe:a") + "/%d.JPG");
 }
 
 TEST(ObjectAddress, EncodesTheUtf8KeyAsTheStoreClientSendsIt) {

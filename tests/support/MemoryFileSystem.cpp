@@ -1,6 +1,6 @@
 #include "MemoryFileSystem.h"
 
-#include "platform/linux/LinuxFileSystem.h"
+#include "platform/ports/NamePattern.h"
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ std::vector<ports::FileEntry> MemoryFileSystem::List(const fs::path& folder, con
     auto it = m_entries.find(key);
     if (it == m_entries.end() || !it->second.isFolder) return entries;
     for (const auto& [path, node] : m_entries)
-        if (path.parent_path() == key && platform_linux::MatchesPattern(path.filename().string(), pattern))
+        if (path.parent_path() == key && ports::MatchesNamePattern(path.filename().string(), pattern))
             entries.push_back(ports::FileEntry{path, node.isFolder, node.isLink, 0, node.created});
     return entries;
 }
