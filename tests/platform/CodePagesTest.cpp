@@ -1,21 +1,28 @@
-#include "platform/linux/IconvCodePages.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "tests/support/TempInstallation.h"
 
+#ifdef _WIN32
+#include "platform/win32/Win32CodePages.h"
+using SystemCodePages = platform_win32::Win32CodePages;
+#else
+#include "platform/linux/IconvCodePages.h"
+using SystemCodePages = platform_linux::IconvCodePages;
+#endif
+
 namespace {
 
-class IconvCodePagesTest : public testing::Test {
+// The code pages port of the platform, the same cases on each.
+class CodePagesTest : public testing::Test {
 protected:
-    TempInstallation m_installation;
+    TempInstallation m_installation{TempInstallation::CurrentFolder::Keep};
     Configuration m_configuration{m_installation.ConfigurationFile()};
-    platform_linux::IconvCodePages m_codePages{m_configuration};
+    SystemCodePages m_codePages{m_configuration};
 };
 
-TEST_F(IconvCodePagesTest, NarrowsToCodePage936WithOneQuestionMarkPerMissingCharacter) {
+TEST_F(CodePagesTest, NarrowsToCodePage936WithOneQuestionMarkPerMissingCharacter) {
     const std::u16string loneHigh(1, char16_t(0xD83D));
     const std::u16string loneLow(1, char16_t(0xDE00));
     const struct {
@@ -41,13 +48,13 @@ TEST_F(IconvCodePagesTest, NarrowsToCodePage936WithOneQuestionMarkPerMissingChar
     }
 }
 
-TEST_F(IconvCodePagesTest, WidensFromTheCodePage) {
+TEST_F(CodePagesTest, WidensFromTheCodePage) {
     EXPECT_EQ(m_codePages.FromOem("\xEA\xC7\xB3\xC6 ok"), u"昵称 ok");
     EXPECT_EQ(m_codePages.FromAnsi("\x80"), u"€");
     EXPECT_EQ(m_codePages.FromOem("a\xFF"), u"a?");
 }
 
-TEST_F(IconvCodePagesTest, CodePageIsASetting) {
+TEST_F(CodePagesTest, CodePageIsASetting) {
     std::ofstream(m_installation.ConfigurationFile()) << "[Text]\nCodePage=1252\n";
     EXPECT_EQ(m_codePages.ToOem(u"ñ€昵"), "\xF1\x80?");
     std::ofstream(m_installation.ConfigurationFile()) << "[Text]\nCodePage=65001\n";
