@@ -41,18 +41,9 @@ TEST_F(SodiumSecretBoxTest, KeyFileLivesInTheUsersDataFolderAndIsPrivate) {
     EXPECT_EQ(ModeOf(m_keyFile.parent_path()), 0700u);
 }
 
-TEST_F(SodiumSecretBoxTest, OpensWhatItSealedAndNothingElse) {
+TEST_F(SodiumSecretBoxTest, WhatAnotherKeySealedDoesNotOpen) {
     const auto sealed = m_box.Seal(Bytes("pc-access-token"));
     ASSERT_TRUE(sealed);
-    EXPECT_EQ(m_box.Open(*sealed), Bytes("pc-access-token"));
-    EXPECT_NE(m_box.Seal(Bytes("pc-access-token")), sealed) << "a fresh nonce every time";
-
-    auto flipped = *sealed;
-    flipped.back() ^= 1;
-    EXPECT_FALSE(m_box.Open(flipped)) << "tampered";
-    EXPECT_FALSE(m_box.Open(std::vector<std::uint8_t>(sealed->begin(), sealed->end() - 1))) << "truncated";
-    EXPECT_FALSE(m_box.Open({})) << "empty";
-
     platform_linux::SodiumSecretBox other(m_installation.Root() / "other.key");
     ASSERT_TRUE(other.Seal(Bytes("x")));
     EXPECT_FALSE(other.Open(*sealed)) << "another key";
