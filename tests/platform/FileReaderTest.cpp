@@ -2,17 +2,25 @@
 
 #include <fstream>
 
-#include "platform/linux/LinuxFileReader.h"
 #include "tests/support/TempInstallation.h"
+
+#ifdef _WIN32
+#include "platform/win32/Win32FileReader.h"
+using SystemFileReader = platform_win32::Win32FileReader;
+#else
+#include "platform/linux/LinuxFileReader.h"
+using SystemFileReader = platform_linux::LinuxFileReader;
+#endif
 
 namespace fs = std::filesystem;
 using Status = ports::FileContent::Status;
 
-TEST(LinuxFileReader, ReadsUpToTheLimitAndRefusesWhatIsLongerOrNoFile) {
-    TempInstallation installation;
-    const fs::path file = installation.Root() / "clip 剪辑.mp4";
+// The file reader port of the platform, the same cases on each.
+TEST(FileReader, ReadsUpToTheLimitAndRefusesWhatIsLongerOrNoFile) {
+    const TempInstallation installation(TempInstallation::CurrentFolder::Keep);
+    const fs::path file = installation.Root() / u8"clip 剪辑.mp4";
     std::ofstream(file, std::ios::binary) << std::string(1000, '\0') << "end";
-    const platform_linux::LinuxFileReader reader;
+    const SystemFileReader reader;
 
     const auto whole = reader.Read(file, 1003);
     ASSERT_EQ(whole.status, Status::Read);
