@@ -1,7 +1,5 @@
 #include "platform/win32/Win32FileSystem.h"
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kDirectoryNotEmpty = 145;  // the system's ERROR_DIR_NOT_EMPTY
 
 std::vector<std::string> Names(const std::vector<ports::FileEntry>& entries) {
     std::vector<std::string> names;
@@ -57,7 +57,7 @@ TEST_F(Win32FileSystemTest, PatternsMatchWithoutCaseAndStarDotStarListsEverythin
 TEST_F(Win32FileSystemTest, FoldersAreMadeOneLevelAndRemovedOnlyWhenEmpty) {
     EXPECT_TRUE(m_files.CreateFolder(m_save / "new"));
     EXPECT_FALSE(m_files.CreateFolder(m_save / "deeper/still"));
-    EXPECT_EQ(m_files.RemoveEmptyFolder(m_save).value(), ERROR_DIR_NOT_EMPTY);
+    EXPECT_EQ(m_files.RemoveEmptyFolder(m_save).value(), kDirectoryNotEmpty);
     EXPECT_FALSE(m_files.RemoveEmptyFolder(m_save / "new"));
     EXPECT_TRUE(m_files.RemoveEmptyFolder(m_save / "new"));
     EXPECT_FALSE(m_files.RemoveFile(m_save / "sub"));
@@ -65,16 +65,18 @@ TEST_F(Win32FileSystemTest, FoldersAreMadeOneLevelAndRemovedOnlyWhenEmpty) {
     EXPECT_FALSE(m_files.Exists(m_save / "a.mp4"));
 }
 
-// The recorder's writer holds its recording without delete sharing.
+// The recorder's writer holds its recording without delete sharing, as the C runtime's streams
+// open every file.
 TEST_F(Win32FileSystemTest, AFileIsBeingWrittenExactlyWhileAWriterHoldsItWithoutDeleteSharing) {
     const fs::path file = m_save / "12-14-09-30-15-tmp.mp4";
     std::ofstream(file) << "x";
     EXPECT_FALSE(m_files.IsBeingWritten(file));
-    const HANDLE writer =
-        CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(m_files.IsBeingWritten(file));
-    CloseHandle(writer);
+    {
+        std::ofstream writer(file, std::ios::app);
+        ASSERT_TRUE(writer);
+        writer << "y" << std::flush;
+        EXPECT_TRUE(m_files.IsBeingWritten(file));
+    }
     EXPECT_FALSE(m_files.IsBeingWritten(file));
     EXPECT_FALSE(m_files.IsBeingWritten(m_save / "missing.mp4"));
 }
