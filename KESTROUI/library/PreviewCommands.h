@@ -19,8 +19,4 @@ std::vector<std::string> FramePicturesCommand(const std::filesystem::path& ffmpe
 std::vector<std::string> AnimatedPreviewCommand(const std::filesystem::path& ffmpeg, const ClipFiles& clip,
                                                 const std::filesystem::path& gifFolder);
 
-// The path as ffmpeg must see it: a relative one as "./…", so a folder named "-x" or "pipe:"
-// is a file, never an option or a protocol.
-std::string FfmpegPath(const std::filesystem::path& path);
-
 }  // namespace library

@@ -9,13 +9,6 @@ namespace {
 constexpr std::int64_t kReplaySeconds = 26;
 constexpr std::int64_t kPictureAfterStart = 20;
 
-// A relative path is given as "./…", so a folder named "-x" or "pipe:" reaches ffmpeg as a
-// file, never as an option or a protocol.
-std::string FfmpegPath(const std::filesystem::path& path) {
-    if (path.is_absolute()) return path.string();
-    return (std::filesystem::path(".") / path).string();
-}
-
 bool IsReplayMode(int recordMode) { return recordMode == 0 || recordMode == 2; }
 
 std::vector<ports::FileEntry> RecordingsIn(const std::filesystem::path& folder, ports::FileSystem& files) {
@@ -26,6 +19,11 @@ std::vector<ports::FileEntry> RecordingsIn(const std::filesystem::path& folder, 
 }
 
 }  // namespace
+
+std::string FfmpegPath(const std::filesystem::path& path) {
+    if (path.is_absolute()) return path.string();
+    return (std::filesystem::path(".") / path).string();
+}
 
 std::vector<std::string> SinglePictureOutput(const std::filesystem::path& picture) {
     const std::string name = FfmpegPath(picture);

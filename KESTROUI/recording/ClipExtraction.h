@@ -35,6 +35,10 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
                                                    const std::filesystem::path& recording, const Marks& marks,
                                                    int recordMode, const std::optional<ports::HourMinute>& now);
 
+// The path as ffmpeg must see it: a relative one as "./…", so a folder named "-x" or "pipe:"
+// reaches ffmpeg as a file, never as an option or a protocol.
+std::string FfmpegPath(const std::filesystem::path& path);
+
 // ffmpeg's picture writer reads '%' sequences in an output name as a number pattern. A single
 // picture whose name holds a '%' keeps that name only with "-update 1 -frames:v 1" (which
 // write exactly that one picture); other names go as they are. The output arguments of a

@@ -95,7 +95,7 @@ TEST(PreviewCommands, HoldOnePiecePerElement) {
                                         Joined("/drive/kestroTemp", "2130-01-my game.JPG"), "-y"}));
     EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip),
               (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:00", "-i", Joined("/drive/kestroTemp", "2130-01-my game.mp4"),
-                                        "-r", "1", "-s", "400*225", Joined("/drive/kestroTemp", "2130-01-my game") + "/%d.JPG", "-y"}));
+                                        "-r", "1", "-s", "400*225", Joined(Joined("/drive/kestroTemp", "2130-01-my game"), "%d.JPG"), "-y"}));
     EXPECT_EQ(library::AnimatedPreviewCommand("./ffmpeg", clip, "/drive/kestroGIF"),
               (std::vector<std::string>{"./ffmpeg", "-ss", "00:00:12", "-t", "00:00:10", "-i",
                                         Joined("/drive/kestroTemp", "2130-01-my game.mp4"), "-s", "480*270", "-r", "5",
@@ -104,7 +104,7 @@ TEST(PreviewCommands, HoldOnePiecePerElement) {
 
 TEST(PreviewCommands, DoublePercentOnlyWhereFfmpegReadsAPattern) {
     const auto clip = *ClipFilesOf("/d/100%/a%d", u"5%d.mp4");
-    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], Joined("/d/100%%/a%%d", "5%%d") + "/%d.JPG");
+    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], Joined(Joined("/d/100%%/a%%d", "5%%d"), "%d.JPG"));
     EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip)[13], Joined("/d/100%/a%d", "5%d.JPG"));
     EXPECT_EQ(library::AnimatedPreviewCommand("./ffmpeg", clip, "/g%d")[11], Joined("/g%d", "5%d.gif"));
 }
@@ -112,7 +112,7 @@ TEST(PreviewCommands, DoublePercentOnlyWhereFfmpegReadsAPattern) {
 TEST(PreviewCommands, GiveRelativePathsAsFilesNeverAsOptions) {
     const auto clip = *ClipFilesOf("-x", u"pipe:a.mp4");
     EXPECT_EQ(library::ThumbnailCommand("./ffmpeg", clip)[4], Joined(Joined(".", "-x"), "pipe:a.mp4"));
-    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], Joined(Joined(".", "-x"), "pipe:a") + "/%d.JPG");
+    EXPECT_EQ(library::FramePicturesCommand("./ffmpeg", clip)[9], Joined(Joined(Joined(".", "-x"), "pipe:a"), "%d.JPG"));
 }
 
 TEST(ObjectAddress, EncodesTheUtf8KeyAsTheStoreClientSendsIt) {
