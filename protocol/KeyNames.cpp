@@ -62,7 +62,8 @@ std::u16string KeyNameOf(int code, KeyNameVariant variant) {
         const std::string number = std::to_string(code - 111);
         return u"F" + std::u16string(number.begin(), number.end());
     }
-    const auto it = std::find_if(kNames.begin(), kNames.end(), [code](const auto& entry) { return entry.first == code; });
+    const auto it =
+        std::find_if(kNames.begin(), kNames.end(), [code](const auto& entry) { return entry.first == code; });
     return it != kNames.end() ? std::u16string(it->second) : u"Unknown";
 }
 
@@ -73,7 +74,8 @@ int ParseHotkeyValue(std::u16string_view text) {
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
     long long value = 0;
     constexpr long long limit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = std::min(limit, value * 10 + (text[i] - u'0'));
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = std::min(limit, value * 10 + (text[i] - u'0'));
     return static_cast<int>(std::clamp<long long>(negative ? -value : value, std::numeric_limits<int>::min(),
                                                   std::numeric_limits<int>::max()));
 }

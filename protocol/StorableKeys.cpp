@@ -134,8 +134,6 @@ static_assert(std::ranges::is_sorted(kKeys, {}, &StorableKey::code));
 
 std::span<const StorableKey> StorableKeys() { return kKeys; }
 
-bool IsStorableKey(int code) {
-    return std::ranges::binary_search(kKeys, code, {}, &StorableKey::code);
-}
+bool IsStorableKey(int code) { return std::ranges::binary_search(kKeys, code, {}, &StorableKey::code); }
 
 }  // namespace protocol

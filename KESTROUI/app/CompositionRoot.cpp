@@ -26,8 +26,10 @@ CompositionRoot::CompositionRoot(const std::filesystem::path& installationFolder
       m_configuration(m_installation.File(settings::kConfigurationFile)),
       m_system(m_configuration),
       m_desktop(platform_linux::LinuxDesktop::Open(m_runtimeFolder)),
-      m_launcher(platform_linux::JobPool{m_installation.File(settings::kJobRunnerProgram), m_runtimeFolder / "extraction", ExtractionBound(m_configuration)}),
-      m_previews(platform_linux::JobPool{m_installation.File(settings::kJobRunnerProgram), m_runtimeFolder / "previews", platform_linux::MachineJobBound()}),
+      m_launcher(platform_linux::JobPool{m_installation.File(settings::kJobRunnerProgram),
+                                         m_runtimeFolder / "extraction", ExtractionBound(m_configuration)}),
+      m_previews(platform_linux::JobPool{m_installation.File(settings::kJobRunnerProgram), m_runtimeFolder / "previews",
+                                         platform_linux::MachineJobBound()}),
       m_codePages(m_configuration),
       m_secretBox(platform_linux::SodiumSecretBox::UserKeyFile()),
       m_storedForms(m_settings, m_secretBox, m_configuration),
@@ -48,8 +50,8 @@ CompositionRoot::CompositionRoot(const std::filesystem::path& installationFolder
 CompositionRoot::~CompositionRoot() = default;
 
 app::MainWindowParts CompositionRoot::MainWindowParts() {
-    return {m_settings, *m_desktop, m_messageBox, m_launcher, m_shell, m_files, m_system, m_clock, m_localTime, m_sound,
-            m_service, m_loginState};
+    return {m_settings, *m_desktop, m_messageBox, m_launcher, m_shell, m_files, m_system, m_clock, m_localTime,
+            m_sound, m_service, m_loginState};
 }
 
 ServiceClient CompositionRoot::NewServiceClient() {
@@ -69,25 +71,22 @@ int RunOwned(D&& dialog, qtui::Dialog& owner) {
 
 app::MainWindowDialogs CompositionRoot::Dialogs(qtui::Dialog& owner) {
     app::MainWindowDialogs dialogs;
-    dialogs.settings = [this, &owner] { return RunOwned(CSettingDlg(m_settings, m_system, *m_desktop, m_messageBox), owner); };
+    dialogs.settings = [this, &owner] {
+        return RunOwned(CSettingDlg(m_settings, m_system, *m_desktop, m_messageBox), owner);
+    };
     dialogs.connectDevice = [this, &owner] { return RunOwned(CConnectPC(m_messageBox), owner); };
     dialogs.clipLibrary = [this, &owner] {
-        return RunOwned(CUpdateWebDlg(LibraryDialogPorts{m_settings, m_files, m_system, m_messageBox, m_shell, m_configuration,
-                                                         m_loginState,
-                                                         [this](const std::vector<std::vector<std::string>>& batch) {
-                                                             m_previews.LaunchBatch(batch);
-                                                         },
-                                                         [this](const std::filesystem::path& output) {
-                                                             return m_launcher.IsBeingMade(output) ||
-                                                                    m_previews.IsBeingMade(output);
-                                                         },
-                                                         m_uploads,
-                                                         [this, &owner] {
-                                                             RunOwned(CLogIn(m_service, m_loginState, m_messageBox),
-                                                                      owner);
-                                                         }},
-                                      m_libraryState),
-                        owner);
+        return RunOwned(
+            CUpdateWebDlg(
+                LibraryDialogPorts{
+                    m_settings, m_files, m_system, m_messageBox, m_shell, m_configuration, m_loginState,
+                    [this](const std::vector<std::vector<std::string>>& batch) { m_previews.LaunchBatch(batch); },
+                    [this](const std::filesystem::path& output) {
+                        return m_launcher.IsBeingMade(output) || m_previews.IsBeingMade(output);
+                    },
+                    m_uploads, [this, &owner] { RunOwned(CLogIn(m_service, m_loginState, m_messageBox), owner); }},
+                m_libraryState),
+            owner);
     };
     dialogs.progress = [this, &owner](int pending) { return RunOwned(CProgressDlg(pending, m_messageBox), owner); };
     dialogs.about = [this, &owner] { return RunOwned(CNewAboutDlg(m_service, m_shell, m_messageBox), owner); };

@@ -17,15 +17,15 @@ std::u16string HintText(const std::u16string& keyName) {
 
 }  // namespace
 
-MainWindow::MainWindow(MainWindowView& view, ports::TimerHost& timers, MainWindowParts parts,
-                       MainWindowDialogs dialogs)
+MainWindow::MainWindow(MainWindowView& view, ports::TimerHost& timers, MainWindowParts parts, MainWindowDialogs dialogs)
     : m_view(view),
       m_timers(timers),
       m_parts(parts),
       m_dialogs(std::move(dialogs)),
       m_recorder(parts.settings, parts.launcher, parts.desktop, parts.messageBox),
-      m_cycle({parts.settings, m_recorder, parts.desktop, timers, parts.clock, parts.localTime, parts.sound, parts.files,
-               parts.launcher, parts.system, [this](const std::u16string& text) { m_view.SetStatusLine(text); }}) {}
+      m_cycle({parts.settings, m_recorder, parts.desktop, timers, parts.clock, parts.localTime, parts.sound,
+               parts.files, parts.launcher, parts.system,
+               [this](const std::u16string& text) { m_view.SetStatusLine(text); }}) {}
 
 MainWindow::~MainWindow() {
     if (m_window) m_parts.desktop.UnregisterWindow(*m_window);
@@ -56,7 +56,8 @@ bool MainWindow::OnInitDialog() {
     m_recorder.StartRecorder();
     m_timers.SetTimer(TIMER_RECORDER_WATCH, 1000);
     ShowHotkeyHint();
-    const auto saveFolder = settings::PrepareSaveFolder(m_parts.settings, m_parts.system, m_parts.files, m_parts.messageBox);
+    const auto saveFolder =
+        settings::PrepareSaveFolder(m_parts.settings, m_parts.system, m_parts.files, m_parts.messageBox);
     m_autoDeleteEnabled = m_parts.settings.Read(settings::kAutoDeleteOn);
     if (m_autoDeleteEnabled == 1) {
         m_autoDeleteHours = m_parts.settings.Read(settings::kAutoDeleteHours);
@@ -80,7 +81,8 @@ bool MainWindow::OnInitDialog() {
 }
 
 void MainWindow::ShowHotkeyHint() {
-    m_view.SetStatusLine(HintText(protocol::KeyNameOf(m_parts.settings.ReadStartHotkey(), protocol::KeyNameVariant::MainWindow)));
+    m_view.SetStatusLine(
+        HintText(protocol::KeyNameOf(m_parts.settings.ReadStartHotkey(), protocol::KeyNameVariant::MainWindow)));
 }
 
 void MainWindow::OnTimer(int id) {

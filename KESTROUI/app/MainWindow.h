@@ -83,7 +83,6 @@ public:
     int AutoDeleteEnabled() const { return m_autoDeleteEnabled; }
     int AutoDeleteHours() const { return m_autoDeleteHours; }
 
-
 private:
     void ShowHotkeyHint();
     void End(int result);

@@ -40,8 +40,7 @@ struct UploadWorld {
 };
 
 // The services for every dialog the root opens; they share ownership of the whole block.
-inline std::shared_ptr<const library::UploadServices> MakeUploadServices(
-    const settings::Installation& installation) {
+inline std::shared_ptr<const library::UploadServices> MakeUploadServices(const settings::Installation& installation) {
     auto world = std::make_shared<UploadWorld>(installation);
     return std::shared_ptr<const library::UploadServices>(world, &world->services);
 }

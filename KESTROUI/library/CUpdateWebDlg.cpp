@@ -72,8 +72,8 @@ CUpdateWebDlg::CUpdateWebDlg(LibraryDialogPorts ports, library::LibraryState& st
       m_ports(std::move(ports)),
       m_timerHost(std::make_unique<Timers>(*this)) {
     m_library = std::make_unique<library::ClipLibrary>(
-        library::LibraryPorts{m_ports.settings, m_ports.files, m_ports.system, *m_timerHost, m_ports.boxes, m_ports.login,
-                              m_ports.launchPreviews, m_ports.beingMade, m_ports.uploads},
+        library::LibraryPorts{m_ports.settings, m_ports.files, m_ports.system, *m_timerHost, m_ports.boxes,
+                              m_ports.login, m_ports.launchPreviews, m_ports.beingMade, m_ports.uploads},
         state, static_cast<library::LibraryView&>(*this));
     OnCommand(IDC_UPLOAD, [this] { m_library->UploadCommand(); });
     OnCommand(IDC_REFRESH, [this] { m_library->Refresh(); });

@@ -67,7 +67,8 @@ void ClipLibrary::Select(int index, const std::u16string& name) {
     if (!m_clip) return;
     m_selected = index;
     if (!m_ports.files.Exists(m_clip->frameFolder)) m_ports.files.CreateFolder(m_clip->frameFolder);
-    if (!m_ports.files.Exists(m_clip->frameFolder / "1.JPG")) m_ports.launchPreviews({FramePicturesCommand(Ffmpeg(), *m_clip)});
+    if (!m_ports.files.Exists(m_clip->frameFolder / "1.JPG"))
+        m_ports.launchPreviews({FramePicturesCommand(Ffmpeg(), *m_clip)});
     if (m_animatedPreviewSwitch == 1) m_ports.timers.SetTimer(TIMER_ANIMATED_PREVIEW, kAnimatedPreviewMs);
     m_slideShow.Start(m_clip->frameFolder);
     // The clip's own picture shows at once; its frames, which ffmpeg may still be making, follow.

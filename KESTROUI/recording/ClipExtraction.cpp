@@ -60,10 +60,10 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
         if (IsReplayMode(recordMode)) mark = mark - marks.times[0] >= kReplaySeconds ? mark - kReplaySeconds : marks.times[0];
         const std::int64_t d = mark - marks.times[0];
         const std::string clip = ClipFileName(hourMinute, i, base);
-        commands.push_back({ffmpeg.string(), "-ss", SeekPosition(d), "-i", input, "-vframes", "845",
-                            FfmpegPath(folder / clip), "-y"});
-        std::vector<std::string> picture{ffmpeg.string(), "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f",
-                                         "image2", "-s", "640*408"};
+        commands.push_back(
+            {ffmpeg.string(), "-ss", SeekPosition(d), "-i", input, "-vframes", "845", FfmpegPath(folder / clip), "-y"});
+        std::vector<std::string> picture{
+            ffmpeg.string(), "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f", "image2", "-s", "640*408"};
         for (auto& argument : SinglePictureOutput(folder / PictureFileName(clip))) picture.push_back(std::move(argument));
         picture.push_back("-y");
         commands.push_back(std::move(picture));

@@ -78,7 +78,8 @@ void RecordingCycle::Extract() {
     // A cut recording lowers the count to the 99 clips it made, so a later notice counts down
     // only for those.
     if (ExtractClips(m_recordingStamp, m_marks,
-                     {m_parts.settings, m_parts.files, m_parts.launcher, m_parts.system, m_parts.clock, m_parts.localTime}) > 0 &&
+                     {m_parts.settings, m_parts.files, m_parts.launcher, m_parts.system, m_parts.clock,
+                      m_parts.localTime}) > 0 &&
         m_marks.count > kMaxMarks)
         m_marks.count = kMaxMarks;
 }

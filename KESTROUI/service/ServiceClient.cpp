@@ -14,10 +14,14 @@ namespace {
 
 std::string_view PathOf(RequestKind kind) {
     switch (kind) {
-    case kUserLogin: return kUserLoginPath;
-    case kAutoLogin: return kAutoLoginPath;
-    case kVersionCheck: return kVersionCheckPath;
-    case kClipRegistration: return kClipRegistrationPath;
+    case kUserLogin:
+        return kUserLoginPath;
+    case kAutoLogin:
+        return kAutoLoginPath;
+    case kVersionCheck:
+        return kVersionCheckPath;
+    case kClipRegistration:
+        return kClipRegistrationPath;
     }
     return {};
 }

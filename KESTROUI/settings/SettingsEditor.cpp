@@ -35,8 +35,7 @@ RecordModeChoice ModeChoice(int value) {
 
 }  // namespace
 
-SettingsEditor::SettingsEditor(const SettingsFiles& settings, const ports::SystemInfo& system,
-                               ports::Desktop& desktop)
+SettingsEditor::SettingsEditor(const SettingsFiles& settings, const ports::SystemInfo& system, ports::Desktop& desktop)
     : m_settings(settings), m_system(system), m_desktop(desktop) {}
 
 SettingsShown SettingsEditor::Open() {

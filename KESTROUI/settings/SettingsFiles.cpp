@@ -31,8 +31,8 @@ void SettingsFiles::Write(const TextSetting& setting, std::u16string_view value)
 }
 
 std::u16string SettingsFiles::ReadSavePath(const std::filesystem::path& systemDrive) const {
-    return m_profiles.GetString(FileOf(kRecorderProfile), kSavePathSection, kSavePathKey,
-                                DefaultSavePath(systemDrive), ports::kTextBufferUnits);
+    return m_profiles.GetString(FileOf(kRecorderProfile), kSavePathSection, kSavePathKey, DefaultSavePath(systemDrive),
+                                ports::kTextBufferUnits);
 }
 
 void SettingsFiles::WriteSavePath(std::u16string_view value) const {

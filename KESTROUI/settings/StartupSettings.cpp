@@ -1,6 +1,5 @@
 #include "StartupSettings.h"
 
-
 namespace settings {
 
 void PrepareDisplayKeys(const SettingsFiles& settings, int screenWidth, int screenHeight,

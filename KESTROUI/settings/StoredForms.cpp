@@ -79,8 +79,8 @@ void StoredForms::StoreProtected(const settings::StoredSetting& where, std::u16s
 }
 
 std::u16string StoredForms::LoadProtected(const settings::StoredSetting& where) const {
-    const auto stored = m_files.Profiles().GetString(m_files.FileOf(where.file), where.section, where.key, u"",
-                                                     ports::kWhole);
+    const auto stored =
+        m_files.Profiles().GetString(m_files.FileOf(where.file), where.section, where.key, u"", ports::kWhole);
     const auto sealed = FromHex(stored);
     if (!sealed || sealed->empty()) return {};
     const auto plain = m_secretBox.Open(*sealed);

@@ -59,10 +59,11 @@ Recorder::~Recorder() {
 }
 
 bool Recorder::Open() {
-    const auto window = m_desktop.RegisterWindow(
-        protocol::kRecorderWindowClass, protocol::kRecorderTitle, [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
-            return Handle(message, wParam, lParam);
-        });
+    const auto window =
+        m_desktop.RegisterWindow(protocol::kRecorderWindowClass, protocol::kRecorderTitle,
+                                 [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
+                                     return Handle(message, wParam, lParam);
+                                 });
     if (!window) return false;
     m_window = *window;
     return true;
@@ -246,7 +247,8 @@ void Recorder::CompleteNow() {
 }
 
 void Recorder::Notify(std::uint32_t message, std::uint64_t wParam) {
-    if (const auto main = m_desktop.FindWindow(u"", protocol::kMainWindowTitle)) m_desktop.SendMessage(*main, message, wParam, 0);
+    if (const auto main = m_desktop.FindWindow(u"", protocol::kMainWindowTitle))
+        m_desktop.SendMessage(*main, message, wParam, 0);
 }
 
 }  // namespace recorder

@@ -80,6 +80,6 @@ bool FolderTakesNewFiles(const std::filesystem::path& folder);
 // Replaces the file by a complete new version, flushed to disk first: a reader sees the old file
 // or the new one, never a mixture. A new file gets the user's own permissions.
 bool ReplaceContent(const std::filesystem::path& file, const std::string& content,
-                 std::optional<std::uint32_t> permissions);
+                    std::optional<std::uint32_t> permissions);
 
 }  // namespace profile

@@ -23,7 +23,7 @@ bool ProfileFiles::GetStruct(const std::filesystem::path& file, std::u16string_v
     return profile::GetPrivateProfileStructW(section, key, data, file);
 }
 
-bool ProfileFiles::WriteStruct(const std::filesystem::path& file, std::u16string_view section,
-                               std::u16string_view key, std::span<const std::uint8_t> data) {
+bool ProfileFiles::WriteStruct(const std::filesystem::path& file, std::u16string_view section, std::u16string_view key,
+                               std::span<const std::uint8_t> data) {
     return profile::WritePrivateProfileStructW(section, key, data, file);
 }

@@ -17,7 +17,8 @@ constexpr std::size_t kCheckBytes = 32;
 std::optional<std::vector<std::uint8_t>> Protect(std::span<const std::uint8_t> data) {
     DATA_BLOB in{static_cast<DWORD>(data.size()), const_cast<BYTE*>(data.data())};
     DATA_BLOB out{};
-    if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return std::nullopt;
+    if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return std::nullopt;
     std::vector<std::uint8_t> bytes(out.pbData, out.pbData + out.cbData);
     LocalFree(out.pbData);
     return bytes;

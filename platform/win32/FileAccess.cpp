@@ -18,10 +18,10 @@ std::optional<FileVersion> VersionOfHandle(HANDLE handle) {
     if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
     const auto join = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
     // FILETIME counts 100 ns steps.
-    return FileVersion{info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
-                       join(info.nFileSizeHigh, info.nFileSizeLow),
-                       static_cast<std::int64_t>(join(info.ftLastWriteTime.dwHighDateTime,
-                                                      info.ftLastWriteTime.dwLowDateTime) * 100)};
+    return FileVersion{
+        info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
+        join(info.nFileSizeHigh, info.nFileSizeLow),
+        static_cast<std::int64_t>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime) * 100)};
 }
 
 bool WriteAll(HANDLE file, const std::string& data) {
@@ -38,8 +38,8 @@ bool WriteAll(HANDLE file, const std::string& data) {
 }  // namespace
 
 std::optional<HeldFile> HeldFile::Open(const std::filesystem::path& file) {
-    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     return HeldFile(reinterpret_cast<std::intptr_t>(handle));
 }
@@ -114,9 +114,9 @@ bool FolderTakesNewFiles(const std::filesystem::path& folder) {
 }
 
 bool ReplaceContent(const std::filesystem::path& file, const std::string& content, std::optional<std::uint32_t>) {
-    const auto temp = file.parent_path() / (L"." + file.filename().wstring() + L"." +
-                                            std::to_wstring(GetCurrentProcessId()) + L"." +
-                                            std::to_wstring(GetCurrentThreadId()) + L".tmp");
+    const auto temp =
+        file.parent_path() / (L"." + file.filename().wstring() + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                              std::to_wstring(GetCurrentThreadId()) + L".tmp");
     const HANDLE handle =
         CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;

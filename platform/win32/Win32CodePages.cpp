@@ -16,8 +16,8 @@ bool NarrowOne(std::u16string_view unit, UINT codePage, std::string& out) {
     const bool utf8 = codePage == CP_UTF8;
     const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     char bytes[8];
-    const int written = WideCharToMultiByte(codePage, flags, wide, length, bytes, sizeof bytes, nullptr,
-                                            utf8 ? nullptr : &usedDefault);
+    const int written =
+        WideCharToMultiByte(codePage, flags, wide, length, bytes, sizeof bytes, nullptr, utf8 ? nullptr : &usedDefault);
     if (written <= 0 || usedDefault) return false;
     out.append(bytes, static_cast<std::size_t>(written));
     return true;
@@ -41,8 +41,10 @@ std::string Narrow(std::u16string_view text, UINT codePage) {
 std::size_t CharacterBytes(std::string_view bytes, std::size_t at, UINT codePage) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
     std::size_t size = 1;
-    if (codePage == CP_UTF8) size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    else if (IsDBCSLeadByteEx(codePage, lead)) size = 2;
+    if (codePage == CP_UTF8)
+        size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    else if (IsDBCSLeadByteEx(codePage, lead))
+        size = 2;
     return std::min(size, bytes.size() - at);
 }
 
@@ -51,8 +53,8 @@ std::u16string Widen(std::string_view bytes, UINT codePage) {
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t size = CharacterBytes(bytes, i, codePage);
         wchar_t wide[4];
-        const int written = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data() + i, static_cast<int>(size),
-                                                wide, 4);
+        const int written =
+            MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data() + i, static_cast<int>(size), wide, 4);
         if (written > 0) {
             out.append(reinterpret_cast<const char16_t*>(wide), static_cast<std::size_t>(written));
             i += size;

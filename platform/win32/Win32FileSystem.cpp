@@ -11,8 +11,8 @@ namespace {
 std::chrono::system_clock::time_point TimeOf(const FILETIME& time) {
     const auto ticks = (static_cast<std::int64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     constexpr std::int64_t kFrom1601To1970 = 116444736000000000;
-    return std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds((ticks - kFrom1601To1970) * 100)));
+    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+        std::chrono::nanoseconds((ticks - kFrom1601To1970) * 100)));
 }
 
 std::string Utf8(const std::filesystem::path& name) {
@@ -26,8 +26,8 @@ std::vector<ports::FileEntry> Win32FileSystem::List(const std::filesystem::path&
                                                     const std::string& pattern) const {
     std::vector<ports::FileEntry> entries;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                           nullptr, 0);
+    const HANDLE search =
+        FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) return entries;
     do {
         const std::filesystem::path name(found.cFileName);
@@ -49,7 +49,9 @@ bool Win32FileSystem::Exists(const std::filesystem::path& path) const {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool Win32FileSystem::CreateFolder(const std::filesystem::path& path) { return CreateDirectoryW(path.c_str(), nullptr); }
+bool Win32FileSystem::CreateFolder(const std::filesystem::path& path) {
+    return CreateDirectoryW(path.c_str(), nullptr);
+}
 
 bool Win32FileSystem::RemoveFile(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -61,8 +63,8 @@ bool Win32FileSystem::RemoveFile(const std::filesystem::path& path) {
 }
 
 bool Win32FileSystem::IsBeingWritten(const std::filesystem::path& path) const {
-    const HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
         return false;

@@ -109,12 +109,12 @@ bool FolderTakesNewFiles(const std::filesystem::path& folder) {
 }
 
 bool ReplaceContent(const std::filesystem::path& file, const std::string& content,
-                 std::optional<std::uint32_t> permissions) {
+                    std::optional<std::uint32_t> permissions) {
     std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    const bool written = WriteAll(fd, content) && ::fchmod(fd, static_cast<mode_t>(permissions.value_or(0600))) == 0 &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        WriteAll(fd, content) && ::fchmod(fd, static_cast<mode_t>(permissions.value_or(0600))) == 0 && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written || ::rename(temp.c_str(), file.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
