@@ -41,11 +41,13 @@ root=$(mktemp -d /tmp/vomicam-XXXXXX) || exit 1
 trap 'rm -rf "$root"' EXIT
 trap 'exit 143' HUP INT TERM
 windows() { printf 'Z:%s' "$1" | tr / '\\'; }
-"@PROJECT_SOURCE_DIR@/scripts/wine-prefix.sh" "@PROJECT_BINARY_DIR@/wine" || exit 1
+"@PROJECT_SOURCE_DIR@/scripts/wine-prefix.sh" "@PROJECT_BINARY_DIR@/wine" "@PROJECT_BINARY_DIR@/wine-locales" || exit 1
 export WINEPREFIX="@PROJECT_BINARY_DIR@/wine"
 export WINEDEBUG=-all
-# Unix file names are read as UTF-8 whatever the caller's locale, so Chinese names survive.
-export LC_ALL=C.UTF-8
+# The Chinese locale of a player's Windows (code page 936); its Unix side is UTF-8, so Chinese
+# file names survive.
+export LOCPATH="@PROJECT_BINARY_DIR@/wine-locales"
+export LC_ALL=zh_CN.UTF-8
 # Wine sets TEMP and TMP from its own registry, so the root travels in a variable of ours.
 export VOMICAM_TEST_TEMP="$(windows "$root")"
 export VOMICAM_BUILD_DIR="$(windows "@PROJECT_BINARY_DIR@")"

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
+# wine-prefix.sh <prefix> <locales>
 # Makes the wine prefix given once (headless: the null display driver, no Mono or Gecko
 # prompts) and keeps one wineserver with wine's services running for it, so each test case
 # starts in a fraction of a second. The server and services are started with nothing of the
 # caller's open: a service that held a test's output would keep CTest waiting. Safe to run from
 # many test cases at once.
+# Wine runs in a Chinese locale, as the players' Windows does (code page 936), compiled into
+# <locales> so that the machine needs none installed; callers set LOCPATH and LC_ALL to it.
 set -euo pipefail
-prefix=$1
+prefix=$1 locales=$2
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LOCPATH=$locales LC_ALL=zh_CN.UTF-8
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock" </dev/null >/dev/null 2>&1
 flock 9
+if [[ ! -f $locales/zh_CN.UTF-8/LC_CTYPE ]]; then
+  mkdir -p "$locales"
+  # localedef warns (status 1) about the source's own oddities and still writes the locale.
+  localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" || [[ -f $locales/zh_CN.UTF-8/LC_CTYPE ]]
+  rm -f "$prefix/.made"
+fi
 if [[ ! -f $prefix/.made ]]; then
   rm -rf "$prefix"
   wineboot -i

@@ -7,6 +7,7 @@
 #include "KESTROUI/settings/StartupSettings.h"
 #include "protocol/KeyNames.h"
 #include "protocol/RecorderMessages.h"
+#include "platform/profile/Utf8Path.h"
 
 namespace app {
 namespace {
@@ -140,7 +141,7 @@ void MainWindow::OnAbout() { m_dialogs.about(); }
 
 void MainWindow::OnMinimise() { m_view.Minimise(); }
 
-void MainWindow::OnHelp() { m_parts.shell.ShellOpen(m_parts.settings.FileOf(settings::kHelpFile).string()); }
+void MainWindow::OnHelp() { m_parts.shell.ShellOpen(text::Utf8Of(m_parts.settings.FileOf(settings::kHelpFile))); }
 
 void MainWindow::OnLogin() {
     if (m_dialogs.login() == IDOK && m_parts.loginState.LoggedIn()) ShowNickname(m_parts.loginState, m_view);

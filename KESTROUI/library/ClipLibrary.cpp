@@ -5,6 +5,7 @@
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "ObjectAddress.h"
 #include "PreviewCommands.h"
+#include "platform/profile/Utf8Path.h"
 
 namespace library {
 namespace {
@@ -136,8 +137,8 @@ void ClipLibrary::UploadCommand() {
 
     const std::string endpoint = m_ports.uploads->configuration.StorageEndpoint();
     m_upload = std::make_shared<Upload>(clip,
-                                        ObjectAddress(kVideoBucket, endpoint, clip.video.filename().string()),
-                                        ObjectAddress(kThumbnailBucket, endpoint, clip.thumbnail.filename().string()),
+                                        ObjectAddress(kVideoBucket, endpoint, text::Utf8Of(clip.video.filename())),
+                                        ObjectAddress(kThumbnailBucket, endpoint, text::Utf8Of(clip.thumbnail.filename())),
                                         std::move(progress));
     m_state.lastUpload = m_upload;
     StartVideoWorker(m_upload, m_ports.uploads);

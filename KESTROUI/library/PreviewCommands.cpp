@@ -1,10 +1,11 @@
 #include "PreviewCommands.h"
 
 #include "KESTROUI/recording/ClipExtraction.h"
+#include "platform/profile/Utf8Path.h"
 
 namespace library {
 std::vector<std::string> ThumbnailCommand(const std::filesystem::path& ffmpeg, const ClipFiles& clip) {
-    return {ffmpeg.string(),
+    return {text::Utf8Of(ffmpeg),
             "-ss",
             "00:00:20",
             "-i",
@@ -22,7 +23,7 @@ std::vector<std::string> ThumbnailCommand(const std::filesystem::path& ffmpeg, c
 }
 
 std::vector<std::string> FramePicturesCommand(const std::filesystem::path& ffmpeg, const ClipFiles& clip) {
-    return {ffmpeg.string(),
+    return {text::Utf8Of(ffmpeg),
             "-ss",
             "00:00:00",
             "-i",
@@ -37,7 +38,7 @@ std::vector<std::string> FramePicturesCommand(const std::filesystem::path& ffmpe
 
 std::vector<std::string> AnimatedPreviewCommand(const std::filesystem::path& ffmpeg, const ClipFiles& clip,
                                                 const std::filesystem::path& gifFolder) {
-    return {ffmpeg.string(),
+    return {text::Utf8Of(ffmpeg),
             "-ss",
             "00:00:12",
             "-t",

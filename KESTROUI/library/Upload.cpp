@@ -7,6 +7,7 @@
 #include "OSSClientTest.h"
 #include "ObjectAddress.h"
 #include "platform/profile/Utf16.h"
+#include "platform/profile/Utf8Path.h"
 
 namespace library {
 namespace {
@@ -42,7 +43,7 @@ void Store(const std::shared_ptr<Upload>& shared, const UploadServices& services
     client.m_callback = &callback;
     if (!upload.BeginPut(client)) return;
     const OSS::ObjectMetadata metadata;
-    const bool stored = client.PutObject_Async(std::string(bucket), file.filename().string(), content.bytes.data(),
+    const bool stored = client.PutObject_Async(std::string(bucket), text::Utf8Of(file.filename()), content.bytes.data(),
                                                static_cast<std::int32_t>(content.bytes.size()), metadata);
     upload.EndPut();
     // A failed put reports nothing, so the bar the failure resets to 0 stays there.

@@ -2,6 +2,8 @@
 
 #include "ClipNaming.h"
 #include "KESTROUI/settings/SettingsFiles.h"
+#include "platform/profile/Utf16.h"
+#include "platform/profile/Utf8Path.h"
 
 namespace recording {
 namespace {
@@ -21,8 +23,8 @@ std::vector<ports::FileEntry> RecordingsIn(const std::filesystem::path& folder, 
 }  // namespace
 
 std::string FfmpegPath(const std::filesystem::path& path) {
-    if (path.is_absolute()) return path.string();
-    return (std::filesystem::path(".") / path).string();
+    std::filesystem::path named = path.is_absolute() ? path : std::filesystem::path(".") / path;
+    return text::Utf8Of(named.make_preferred());
 }
 
 std::vector<std::string> SinglePictureOutput(const std::filesystem::path& picture) {
@@ -49,7 +51,7 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
                                                    int recordMode, const std::optional<ports::HourMinute>& now) {
     const std::string input = FfmpegPath(recording);
     const std::filesystem::path folder = recording.parent_path();
-    const std::string base = ClipBaseOf(recording.filename().string());
+    const std::string base = ClipBaseOf(text::Utf8Of(recording.filename()));
     const std::string hourMinute = HourMinutePrefix(now);
     const int count = marks.count < kMaxMarks ? marks.count : kMaxMarks;
 
@@ -61,10 +63,11 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
         const std::int64_t d = mark - marks.times[0];
         const std::string clip = ClipFileName(hourMinute, i, base);
         commands.push_back(
-            {ffmpeg.string(), "-ss", SeekPosition(d), "-i", input, "-vframes", "845", FfmpegPath(folder / clip), "-y"});
+            {text::Utf8Of(ffmpeg), "-ss", SeekPosition(d), "-i", input, "-vframes", "845",
+             FfmpegPath(folder / text::PathOfUtf8(clip)), "-y"});
         std::vector<std::string> picture{
-            ffmpeg.string(), "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f", "image2", "-s", "640*408"};
-        for (auto& argument : SinglePictureOutput(folder / PictureFileName(clip))) picture.push_back(std::move(argument));
+            text::Utf8Of(ffmpeg), "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f", "image2", "-s", "640*408"};
+        for (auto& argument : SinglePictureOutput(folder / text::PathOfUtf8(PictureFileName(clip)))) picture.push_back(std::move(argument));
         picture.push_back("-y");
         commands.push_back(std::move(picture));
     }
@@ -72,10 +75,10 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
 }
 
 int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const ExtractionPorts& ports) {
-    const std::string stamp = settings::PathOf(recordingStamp).string();
+    const std::string stamp = text::ToUtf8(recordingStamp);
     std::vector<ports::FileEntry> recordings;
     for (auto& entry : RecordingsIn(SaveFolder(ports.settings, ports.system), ports.files))
-        if (entry.path.filename().string().find(stamp) != std::string::npos) recordings.push_back(std::move(entry));
+        if (text::Utf8Of(entry.path.filename()).find(stamp) != std::string::npos) recordings.push_back(std::move(entry));
 
     for (const auto& recording : recordings) {
         const int recordMode = ports.settings.Read(settings::kRecordMode);
@@ -90,7 +93,7 @@ int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const
 void DeleteLeftoverRecordings(const settings::SettingsFiles& settings, ports::FileSystem& files,
                               const ports::SystemInfo& system, const ports::ProcessLauncher& jobs) {
     for (const auto& recording : RecordingsIn(SaveFolder(settings, system), files))
-        if (IsFullRecordingName(recording.path.filename().string()) && !files.IsBeingWritten(recording.path) &&
+        if (IsFullRecordingName(text::Utf8Of(recording.path.filename())) && !files.IsBeingWritten(recording.path) &&
             !jobs.IsInUse(recording.path))
             files.RemoveFile(recording.path);
 }

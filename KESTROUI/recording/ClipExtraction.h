@@ -35,8 +35,8 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
                                                    const std::filesystem::path& recording, const Marks& marks,
                                                    int recordMode, const std::optional<ports::HourMinute>& now);
 
-// The path as ffmpeg must see it: a relative one as "./…", so a folder named "-x" or "pipe:"
-// reaches ffmpeg as a file, never as an option or a protocol.
+// The path as ffmpeg must see it, in the platform's separators: a relative one as "./…", so a
+// folder named "-x" or "pipe:" reaches ffmpeg as a file, never as an option or a protocol.
 std::string FfmpegPath(const std::filesystem::path& path);
 
 // ffmpeg's picture writer reads '%' sequences in an output name as a number pattern. A single

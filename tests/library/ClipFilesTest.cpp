@@ -6,6 +6,7 @@
 #include "KESTROUI/library/ObjectAddress.h"
 #include "KESTROUI/library/PreviewCommands.h"
 #include "tests/support/MemoryFileSystem.h"
+#include "platform/profile/Utf8Path.h"
 
 namespace fs = std::filesystem;
 using library::ClipFilesOf;
@@ -84,8 +85,11 @@ TEST(ThumbnailPass, TakesClipsWithoutPictureWhoseNameHoldsNoTmp) {
     EXPECT_EQ(names, (std::set<std::u16string>{u"missing.mp4"}));
 }
 
-// A path joined as the platform joins it (with a backslash on Windows), as ffmpeg is given it.
-std::string Joined(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
+// A path joined as ffmpeg is given it: in the platform's separators (backslashes on Windows).
+std::string Joined(const std::string& folder, const std::string& name) {
+    fs::path joined = fs::path(folder) / name;
+    return text::Utf8Of(joined.make_preferred());
+}
 
 TEST(PreviewCommands, HoldOnePiecePerElement) {
     const auto clip = *ClipFilesOf("/drive/kestroTemp", u"2130-01-my game.mp4");

@@ -8,12 +8,13 @@
 #include "KESTROUI/recording/ClipNaming.h"
 #include "KESTROUI/recording/OldFileDeletion.h"
 #include "KESTROUI/settings/SettingsFiles.h"
+#include "tests/support/LocalPlatform.h"
 #include "tests/support/MemoryFileSystem.h"
 #include "RecordingFakes.h"
-#include "platform/linux/LinuxFileSystem.h"
 #include "tests/support/MemoryProfiles.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/TempInstallation.h"
+#include "platform/profile/Utf8Path.h"
 
 using namespace recording;
 namespace fs = std::filesystem;
@@ -30,12 +31,20 @@ Marks MarksAt(std::initializer_list<std::int64_t> secondsAfterRequest) {
     return marks;
 }
 
+// An absolute path of the platform the test runs on: "/…" here, on the current drive on Windows.
+fs::path Rooted(const fs::path& below) { return fs::current_path().root_path() / below; }
+// A path as ffmpeg is given it: UTF-8, in the platform's separators.
+std::string Arg(fs::path path) { return text::Utf8Of(path.make_preferred()); }
+
+// The installation's ffmpeg, as the program names it.
+const fs::path kFfmpeg = settings::Installation(".").File(settings::kFfmpegProgram);
+
 Argv Clip(const std::string& start, const std::string& input, const std::string& output) {
-    return {"./ffmpeg", "-ss", start, "-i", input, "-vframes", "845", output, "-y"};
+    return {text::Utf8Of(kFfmpeg), "-ss", start, "-i", input, "-vframes", "845", output, "-y"};
 }
 
 Argv Picture(const std::string& position, const std::string& input, const std::string& output) {
-    return {"./ffmpeg", "-ss", position, "-i", input, "-f", "image2", "-s", "640*408", output, "-y"};
+    return {text::Utf8Of(kFfmpeg), "-ss", position, "-i", input, "-f", "image2", "-s", "640*408", output, "-y"};
 }
 
 TEST(ClipNaming, FollowsTheRule) {
@@ -63,9 +72,11 @@ class ClipWindow : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(ClipWindow, StartsBeforeOrAtTheMarkByRecordMode) {
     const auto& c = GetParam();
-    const auto commands = ClipCommands("./ffmpeg", "/save/r-tmp.mp4", MarksAt({c.markAfter}), c.recordMode, ports::HourMinute{21, 30});
-    EXPECT_EQ(commands, (std::vector<Argv>{Clip(c.start, "/save/r-tmp.mp4", "/save/2130-01-r.mp4"),
-                                           Picture(c.picture, "/save/r-tmp.mp4", "/save/2130-01-r.JPG")}));
+    const fs::path save = Rooted("save");
+    const auto commands =
+        ClipCommands(kFfmpeg, save / "r-tmp.mp4", MarksAt({c.markAfter}), c.recordMode, ports::HourMinute{21, 30});
+    EXPECT_EQ(commands, (std::vector<Argv>{Clip(c.start, Arg(save / "r-tmp.mp4"), Arg(save / "2130-01-r.mp4")),
+                                           Picture(c.picture, Arg(save / "r-tmp.mp4"), Arg(save / "2130-01-r.JPG"))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ClipWindow,
@@ -91,7 +102,7 @@ protected:
     const settings::SettingsFiles settingsFiles{profiles, settings::Installation(".")};
     MemoryFileSystem files;
     RecordingLauncher launcher;
-    FixedSystemInfo system{"/drive"};
+    FixedSystemInfo system{Rooted("drive")};
     FakeClock clock;
     FixedLocalTime localTime;
 };
@@ -99,8 +110,8 @@ protected:
 TEST_F(ExtractClipsTest, ThreeMarksGiveThreeClipsAndPicturesInOrder) {
     files.AddFile(SaveFolder() / "12-14-09-30-15-tmp.mp4");
     Extract(u"12-14-09-30-15", MarksAt({30, 60, 90}));
-    const std::string in = (SaveFolder() / "12-14-09-30-15-tmp.mp4").string();
-    const std::string out = (SaveFolder() / "2130-0").string();
+    const std::string in = Arg(SaveFolder() / "12-14-09-30-15-tmp.mp4");
+    const std::string out = Arg(SaveFolder() / "2130-0");
     EXPECT_EQ(launcher.launched,
               (std::vector<Argv>{Clip("0:0:4", in, out + "1-12-14-09-30-15.mp4"),
                                  Picture("0:0:24", in, out + "1-12-14-09-30-15.JPG"),
@@ -132,8 +143,8 @@ TEST_F(ExtractClipsTest, MoreThan99MarksCut99Clips) {
     marks.count = 150;
     Extract(u"s", marks);
     ASSERT_EQ(launcher.launched.size(), 198u);
-    EXPECT_EQ(launcher.launched[196][7], (SaveFolder() / "2130-99-s.mp4").string());
-    EXPECT_EQ(launcher.launched[197][9], (SaveFolder() / "2130-99-s.JPG").string());
+    EXPECT_EQ(launcher.launched[196][7], Arg(SaveFolder() / "2130-99-s.mp4"));
+    EXPECT_EQ(launcher.launched[197][9], Arg(SaveFolder() / "2130-99-s.JPG"));
 }
 
 TEST_F(ExtractClipsTest, OnlyTheFileNameIsMatchedNeverTheFolderAbove) {
@@ -145,8 +156,8 @@ TEST_F(ExtractClipsTest, OnlyTheFileNameIsMatchedNeverTheFolderAbove) {
     files.AddFolder(folder / "00-00-00-00-05.mp4");
     Extract(u"00-00-00-00-05", MarksAt({30}));
     ASSERT_EQ(launcher.launched.size(), 2u);
-    EXPECT_EQ(launcher.launched[0][4], (folder / "00-00-00-00-05-tmp.mp4").string());
-    EXPECT_EQ(launcher.launched[0][7], (folder / "2130-01-00-00-00-00-05.mp4").string());
+    EXPECT_EQ(launcher.launched[0][4], Arg(folder / "00-00-00-00-05-tmp.mp4"));
+    EXPECT_EQ(launcher.launched[0][7], Arg(folder / "2130-01-00-00-00-00-05.mp4"));
 }
 
 TEST_F(ExtractClipsTest, ASecondFileWithTheStampIsCutFromTheSameMarks) {
@@ -163,20 +174,20 @@ TEST_F(ExtractClipsTest, ACapitalExtensionIsListedAndKeptInTheBase) {
     files.AddFile(SaveFolder() / "name-tmp.MP4");
     Extract(u"name", MarksAt({30}));
     ASSERT_EQ(launcher.launched.size(), 2u);
-    EXPECT_EQ(launcher.launched[0][7], (SaveFolder() / "2130-01-name.MP4.mp4").string());
+    EXPECT_EQ(launcher.launched[0][7], Arg(SaveFolder() / "2130-01-name.MP4.mp4"));
 }
 
 TEST_F(ExtractClipsTest, HostileNamesTravelAsSingleArguments) {
     const std::string names[] = {"a b", "q\"uo'te", "$(touch pwned)", "semi;colon", "录像 ünï", "-dash"};
     for (const auto& name : names) {
         launcher.launched.clear();
-        const fs::path folder = system.drive / name;
+        const fs::path folder = system.drive / text::PathOfUtf8(name);
         settingsFiles.WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
-        files.AddFile(folder / (name + "-tmp.mp4"));
+        files.AddFile(folder / text::PathOfUtf8(name + "-tmp.mp4"));
         Extract(u"", MarksAt({30}));
         ASSERT_EQ(launcher.launched.size(), 2u) << name;
-        EXPECT_EQ(launcher.launched[0], Clip("0:0:4", (folder / (name + "-tmp.mp4")).string(),
-                                             (folder / ("2130-01-" + name + ".mp4")).string()));
+        EXPECT_EQ(launcher.launched[0], Clip("0:0:4", Arg(folder / text::PathOfUtf8(name + "-tmp.mp4")),
+                                             Arg(folder / text::PathOfUtf8("2130-01-" + name + ".mp4"))));
     }
 }
 
@@ -187,21 +198,21 @@ TEST_F(ExtractClipsTest, APercentInTheSaveFolderMakesThePictureNameLiteral) {
         settingsFiles.WriteSavePath(settings::TextOf(folder / "kestro.mp4"));
         files.AddFile(folder / "s-tmp.mp4");
         Extract(u"", MarksAt({30}));
-        const std::string input = (folder / "s-tmp.mp4").string();
+        const std::string input = Arg(folder / "s-tmp.mp4");
         ASSERT_EQ(launcher.launched.size(), 2u) << name;
-        EXPECT_EQ(launcher.launched[0], Clip("0:0:4", input, (folder / "2130-01-s.mp4").string()));
-        EXPECT_EQ(launcher.launched[1], (Argv{"./ffmpeg", "-ss", "0:0:24", "-i", input, "-f", "image2", "-s", "640*408",
-                                              "-update", "1", "-frames:v", "1", (folder / "2130-01-s.JPG").string(), "-y"}));
+        EXPECT_EQ(launcher.launched[0], Clip("0:0:4", input, Arg(folder / "2130-01-s.mp4")));
+        EXPECT_EQ(launcher.launched[1], (Argv{text::Utf8Of(kFfmpeg), "-ss", "0:0:24", "-i", input, "-f", "image2", "-s", "640*408",
+                                              "-update", "1", "-frames:v", "1", Arg(folder / "2130-01-s.JPG"), "-y"}));
     }
 }
 
 TEST(PictureOutputs, OnlyAPercentChangesWhatFfmpegIsGiven) {
-    EXPECT_EQ(SinglePictureOutput("/s/a.JPG"), Argv{"/s/a.JPG"});
-    EXPECT_EQ(SinglePictureOutput("-s/a.JPG"), Argv{"./-s/a.JPG"});
-    EXPECT_EQ(SinglePictureOutput("/s%d/a.JPG"), (Argv{"-update", "1", "-frames:v", "1", "/s%d/a.JPG"}));
-    EXPECT_EQ(PictureSequence("/s/f", "%d.JPG"), "/s/f/%d.JPG");
-    EXPECT_EQ(PictureSequence("/1%/a%%b/a%d", "%d.JPG"), "/1%%/a%%%%b/a%%d/%d.JPG");
-    EXPECT_EQ(PictureSequence("f", "%d.JPG"), "./f/%d.JPG");
+    EXPECT_EQ(SinglePictureOutput(Rooted("s/a.JPG")), Argv{Arg(Rooted("s/a.JPG"))});
+    EXPECT_EQ(SinglePictureOutput("-s/a.JPG"), Argv{Arg("./-s/a.JPG")});
+    EXPECT_EQ(SinglePictureOutput(Rooted("s%d/a.JPG")), (Argv{"-update", "1", "-frames:v", "1", Arg(Rooted("s%d/a.JPG"))}));
+    EXPECT_EQ(PictureSequence(Rooted("s/f"), "%d.JPG"), Arg(Rooted("s/f/")) + "%d.JPG");
+    EXPECT_EQ(PictureSequence(Rooted("1%/a%%b/a%d"), "%d.JPG"), Arg(Rooted("1%%/a%%%%b/a%%d/")) + "%d.JPG");
+    EXPECT_EQ(PictureSequence("f", "%d.JPG"), Arg("./f/") + "%d.JPG");
 }
 
 TEST_F(ExtractClipsTest, ARelativeSaveFolderReachesFfmpegAsAPathNeverAsAnOption) {
@@ -209,8 +220,8 @@ TEST_F(ExtractClipsTest, ARelativeSaveFolderReachesFfmpegAsAPathNeverAsAnOption)
     files.AddFile("-vf/s-tmp.mp4");
     Extract(u"s", MarksAt({30}));
     ASSERT_EQ(launcher.launched.size(), 2u);
-    EXPECT_EQ(launcher.launched[0][4], "./-vf/s-tmp.mp4");
-    EXPECT_EQ(launcher.launched[0][7], "./-vf/2130-01-s.mp4");
+    EXPECT_EQ(launcher.launched[0][4], Arg("./-vf/s-tmp.mp4"));
+    EXPECT_EQ(launcher.launched[0][7], Arg("./-vf/2130-01-s.mp4"));
 }
 
 TEST_F(ExtractClipsTest, LeftoverRecordingsGoButClipsStayUnderAFolderNamedTmp) {
@@ -243,7 +254,7 @@ TEST(SaveFolderThatIsAFile, IsLeftAloneByEveryStep) {
     const settings::SettingsFiles settingsFiles{profiles, settings::Installation(installation.Root())};
     const fs::path notAFolder = installation.SystemDrive() / "kestroTemp";
     std::ofstream(notAFolder) << "x";
-    platform_linux::LinuxFileSystem files;
+    LocalFileSystem files;
     RecordingLauncher launcher;
     FixedSystemInfo system{installation.SystemDrive()};
     FakeClock clock;

@@ -1,8 +1,10 @@
 #include "KESTROUI/service/ServiceRequest.h"
 
-#include <openssl/evp.h>
-
 #include <regex>
+
+#ifndef _WIN32
+#include <openssl/evp.h>
+#endif
 
 #include "KESTROUI/service/Md5.h"
 #include "KESTROUI/settings/SettingsFiles.h"
@@ -10,8 +12,12 @@
 
 namespace {
 
-// An MD5 that is not ours, so a fault in ours cannot hide in both sides.
+// An MD5 that is not ours where one is at hand (OpenSSL), so a fault in ours cannot hide in both
+// sides. The Windows build has none; there ours is held to RFC 1321's vectors by its own test.
 std::string ReferenceSignature(const std::string& signingText) {
+#ifdef _WIN32
+    return UpperMd5(signingText);
+#else
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(signingText.data(), signingText.size(), digest, &length, EVP_md5(), nullptr);
@@ -22,6 +28,7 @@ std::string ReferenceSignature(const std::string& signingText) {
         hex += digits[digest[i] & 0xF];
     }
     return hex;
+#endif
 }
 
 class ServiceRequestTest : public ServiceTestFixture {

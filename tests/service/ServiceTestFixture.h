@@ -4,12 +4,11 @@
 #include <string>
 
 #include "KESTROUI/settings/StoredForms.h"
-#include "platform/linux/IconvCodePages.h"
-#include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/Configuration.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/ProfileFiles.h"
 #include "platform/profile/Utf16.h"
+#include "tests/support/LocalPlatform.h"
 #include "tests/support/TempInstallation.h"
 
 // A fresh installation with the shipped operator's values, the real code pages and the real
@@ -29,7 +28,7 @@ protected:
     ProfileFiles m_profiles;
     const settings::SettingsFiles m_settings{m_profiles, settings::Installation(m_installation.Root())};
     Configuration m_configuration{m_installation.ConfigurationFile()};
-    platform_linux::IconvCodePages m_codePages{m_configuration};
-    platform_linux::SodiumSecretBox m_box{platform_linux::SodiumSecretBox::UserKeyFile()};
+    LocalCodePages m_codePages{m_configuration};
+    UserSecretBox m_box;
     StoredForms m_forms{m_settings, m_box, m_configuration};
 };

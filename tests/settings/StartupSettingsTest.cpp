@@ -6,8 +6,9 @@
 #include <iterator>
 
 #include "KESTROUI/settings/SettingsFiles.h"
-#include "platform/linux/LinuxFileSystem.h"
 #include "platform/profile/ProfileFiles.h"
+#include "platform/profile/Utf8Path.h"
+#include "tests/support/LocalPlatform.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
 #include "tests/support/FixedSystemInfo.h"
@@ -29,12 +30,12 @@ protected:
     ProfileFiles m_profiles;
     const settings::SettingsFiles m_settings{m_profiles, settings::Installation(m_installation.Root())};
     FixedSystemInfo m_system;
-    platform_linux::LinuxFileSystem m_files;
+    LocalFileSystem m_files;
     ScriptedMessageBox m_messageBox;
 };
 
 TEST_F(StartupSettingsTest, DisplayKeysAreWrittenInOrderAndNothingElseChanges) {
-    std::ofstream(m_installation.RecorderProfile()) << "[General]\nLanguage=zh\n[Video]\nFPS=30\nBaseWidth=1\n";
+    std::ofstream(m_installation.RecorderProfile(), std::ios::binary) << "[General]\nLanguage=zh\n[Video]\nFPS=30\nBaseWidth=1\n";
     settings::PrepareDisplayKeys(m_settings, 1280, 720, m_system);
     EXPECT_EQ(Content(m_installation.RecorderProfile()),
               "[General]\nLanguage=zh\n[Video]\nFPS=30\nBaseWidth=1280\nDisableAero=1\nBaseHeight=720\n");
@@ -47,7 +48,7 @@ TEST_F(StartupSettingsTest, DisplayKeysAreWrittenInOrderAndNothingElseChanges) {
 }
 
 TEST_F(StartupSettingsTest, SaveFolderIsMadeAndSavePathPointsIntoIt) {
-    std::ofstream(m_installation.RecorderProfile()) << "[Publish]\nSavePath=D:\\elsewhere\\x.mp4\nStopStreamHotkey=50\n";
+    std::ofstream(m_installation.RecorderProfile(), std::ios::binary) << "[Publish]\nSavePath=D:\\elsewhere\\x.mp4\nStopStreamHotkey=50\n";
     const auto prepared = settings::PrepareSaveFolder(m_settings, m_system, m_files, m_messageBox);
     const fs::path folder = m_installation.SystemDrive() / "kestroTemp";
     EXPECT_EQ(prepared, folder);
@@ -63,11 +64,11 @@ TEST_F(StartupSettingsTest, SavePathIsWrittenEvenWhenTheFolderCannotBeMade) {
     settings::PrepareSaveFolder(m_settings, m_system, m_files, m_messageBox);
     EXPECT_TRUE(fs::is_regular_file(m_installation.SystemDrive() / "kestroTemp"));
     EXPECT_EQ(m_settings.ReadSavePath(m_system.drive),
-              settings::TextOf(m_installation.SystemDrive() / "kestroTemp/kestro.mp4"));
+              settings::TextOf(m_installation.SystemDrive() / "kestroTemp" / "kestro.mp4"));
 
     m_system.drive = m_installation.Root() / "no-such-drive";
     settings::PrepareSaveFolder(m_settings, m_system, m_files, m_messageBox);
-    EXPECT_EQ(m_settings.ReadSavePath(m_system.drive), settings::TextOf(m_system.drive / "kestroTemp/kestro.mp4"));
+    EXPECT_EQ(m_settings.ReadSavePath(m_system.drive), settings::TextOf(m_system.drive / "kestroTemp" / "kestro.mp4"));
 }
 
 TEST_F(StartupSettingsTest, ASavePathTooLongToReadBackIsRefused) {
@@ -78,7 +79,7 @@ TEST_F(StartupSettingsTest, ASavePathTooLongToReadBackIsRefused) {
     EXPECT_TRUE(m_messageBox.Boxes().empty());
 
     const std::u16string before = m_settings.ReadSavePath(m_system.drive);
-    m_system.drive = fits.string() + "é";
+    m_system.drive = text::PathOfUtf8(text::Utf8Of(fits) + "é");
     EXPECT_FALSE(settings::PrepareSaveFolder(m_settings, m_system, m_files, m_messageBox)) << "no folder for the later steps";
     EXPECT_EQ(m_settings.ReadSavePath(m_system.drive), before) << "the previous value stays";
     ASSERT_EQ(m_messageBox.Boxes().size(), 1u);
@@ -87,7 +88,9 @@ TEST_F(StartupSettingsTest, ASavePathTooLongToReadBackIsRefused) {
 }
 
 TEST_F(StartupSettingsTest, DefaultSavePathNamesTheSystemDrive) {
-    EXPECT_EQ(m_settings.ReadSavePath("/home/ana"), u"/home/ana/kestroTemp/kestro.mp4");
+    const fs::path drive = fs::path("home") / "ana";
+    EXPECT_EQ(m_settings.ReadSavePath(drive),
+              settings::TextOf(drive) + settings::kSeparator + u"kestroTemp" + settings::kSeparator + u"kestro.mp4");
 }
 
 TEST(SaveFolderOf, RemovesTheLastComponent) {

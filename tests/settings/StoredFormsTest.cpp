@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/ProfileFiles.h"
+#include "tests/support/LocalPlatform.h"
 #include "tests/support/TempInstallation.h"
 
 namespace {
@@ -39,7 +39,7 @@ protected:
     ProfileFiles m_profiles;
     const settings::SettingsFiles m_settings{m_profiles, settings::Installation(m_installation.Root())};
     Configuration m_configuration{m_installation.ConfigurationFile()};
-    platform_linux::SodiumSecretBox m_box{platform_linux::SodiumSecretBox::UserKeyFile()};
+    UserSecretBox m_box;
     StoredForms m_forms{m_settings, m_box, m_configuration};
 };
 
@@ -165,11 +165,14 @@ TEST_F(StoredFormsTest, DamagedProtectedValuesReadEmpty) {
     }
 }
 
+#ifndef _WIN32
+// On Windows the key is the user's logon, which a test cannot change.
 TEST_F(StoredFormsTest, ProtectedValueOfAnotherKeyReadsEmpty) {
     m_forms.StoreProtected(settings::kAccessToken, u"token");
     platform_linux::SodiumSecretBox otherBox(m_installation.Root() / "other.key");
     const StoredForms other(m_settings, otherBox, m_configuration);
     EXPECT_EQ(other.ReadAccessToken(), u"");
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+
+// The ports of the platform the tests run on, for the cases that use the real machine.
+#ifdef _WIN32
+#include "platform/win32/DpapiSecretBox.h"
+#include "platform/win32/Win32CodePages.h"
+#include "platform/win32/Win32FileSystem.h"
+
+using LocalFileSystem = platform_win32::Win32FileSystem;
+using UserSecretBox = platform_win32::DpapiSecretBox;
+using LocalCodePages = platform_win32::Win32CodePages;
+#else
+#include "platform/linux/IconvCodePages.h"
+#include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/SodiumSecretBox.h"
+
+using LocalFileSystem = platform_linux::LinuxFileSystem;
+using LocalCodePages = platform_linux::IconvCodePages;
+// The box of the user's own key, as the program uses it.
+class UserSecretBox : public platform_linux::SodiumSecretBox {
+public:
+    UserSecretBox() : SodiumSecretBox(UserKeyFile()) {}
+};
+#endif
