@@ -5,7 +5,9 @@
 #
 #   bench/figures.sh [build folder]        default: build (the default preset's folder)
 #
-# Environment: FIGURES_POOL_ROUNDS (default 1) rounds of the pool against everything at once;
+# Environment: FIGURES_WINDOWS the Windows build folder whose profile figures are taken under
+# wine beside the Linux ones (default build-windows); FIGURES_POOL_ROUNDS (default 1) rounds of
+# the pool against everything at once;
 # FIGURES_ONLY a regular expression of figure groups to run (profile, service, launcher,
 # extraction, pool, upload, app).
 set -uo pipefail
@@ -83,17 +85,36 @@ ratio() {  # ours yardstick [decimals]
 }
 fmt() { awk -v v="$1" -v d="${2:-2}" -v u="${3:-}" 'BEGIN { if (v == "") print "-"; else printf "%.*f %s", d, v, u }'; }
 
+# The profile's figures of one build: its program prints "name microseconds operations" lines.
+profile_rows() {  # log label
+  local log=$1 label=$2 key file write
+  key=$(awk '$1 == "ReadOneKey" { print $2 }' "$log")
+  file=$(awk '$1 == "ReadFileFloor" { print $2 }' "$log")
+  write=$(awk '$1 == "WriteOneKey" { print $2 }' "$log")
+  row "profile$label: one key read / reading the file" "$(fmt "$key" 1 us)" "$(fmt "$file" 1 us)" \
+    "$(ratio "$key" "$file")" "300-line profile, file read into memory"
+  row "profile$label: one key written / reading the file" "$(fmt "$write" 1 us)" "$(fmt "$file" 1 us)" \
+    "$(ratio "$write" "$file")" "locked, flushed and renamed"
+}
+
 if [[ profile =~ $only ]]; then
-  if run_benchmark profile_bench; then
-    key=$(json_time profile_bench ReadOneKey us)
-    file=$(json_time profile_bench ReadFileFloor us)
-    row "profile: one key read / reading the file" "$(fmt "$key" 1 us)" "$(fmt "$file" 1 us)" "$(ratio "$key" "$file")" \
-      "300-line profile, file read into memory"
-    write=$(json_time profile_bench WriteOneKey us)
-    row "profile: one key written / reading the file" "$(fmt "$write" 1 us)" "$(fmt "$file" 1 us)" \
-      "$(ratio "$write" "$file")" "locked, synced and renamed"
+  if run_program profile_bench; then
+    profile_rows "$logs/profile_bench.log" ""
   else
     absent "profile: one key read / reading the file" "$(why $?)"
+  fi
+  # The same program of the Windows build, under wine through that build's test launcher.
+  windows_build=${FIGURES_WINDOWS:-build-windows}
+  if [[ -x $windows_build/run-test.sh ]] &&
+    cmake --build "$windows_build" --target profile_bench >"$logs/profile_bench.windows.build.log" 2>&1; then
+    if "$windows_build/run-test.sh" "$windows_build/bench/profile/profile_bench.exe" \
+      >"$logs/profile_bench.windows.log" 2>&1; then
+      profile_rows "$logs/profile_bench.windows.log" " on Windows (wine)"
+    else
+      absent "profile on Windows (wine)" "failed, see $logs"
+    fi
+  else
+    absent "profile on Windows (wine)" "no Windows build with its benchmark in $windows_build"
   fi
 fi
 

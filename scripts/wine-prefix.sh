@@ -6,11 +6,13 @@
 # caller's open: a service that held a test's output would keep CTest waiting. Safe to run from
 # many test cases at once.
 # Wine runs in a Chinese locale, as the players' Windows does (code page 936), compiled into
-# <locales> so that the machine needs none installed; callers set LOCPATH and LC_ALL to it.
+# <locales> so that the machine needs none installed; callers run wine with LOCPATH=<locales>
+# and LC_ALL=zh_CN.UTF-8 too.
 set -euo pipefail
 prefix=$1 locales=$2
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LOCPATH=$locales LC_ALL=zh_CN.UTF-8
+# Only wine's programs run in it (the shell would look for it before it is made).
+chinese() { env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8 "$@"; }
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock" </dev/null >/dev/null 2>&1
 flock 9
@@ -22,12 +24,12 @@ if [[ ! -f $locales/zh_CN.UTF-8/LC_CTYPE ]]; then
 fi
 if [[ ! -f $prefix/.made ]]; then
   rm -rf "$prefix"
-  wineboot -i
-  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
-  wineserver -w
+  chinese wineboot -i
+  chinese wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f
+  chinese wineserver -w
   touch "$prefix/.made"
 fi
 # A running server refuses a second one; a new one starts the services at once.
-if wineserver -p 9>&-; then
-  wineboot 9>&-
+if chinese wineserver -p 9>&-; then
+  chinese wineboot 9>&-
 fi

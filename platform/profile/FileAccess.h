@@ -9,7 +9,8 @@
 // processes, and the atomic replacement of a file.
 namespace profile {
 
-// The same file object (volume and index), size and modification time.
+// The same file object (volume, where a platform tells it cheaply, and index), size and
+// modification time.
 struct FileVersion {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;

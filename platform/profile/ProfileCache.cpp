@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <string>
+#include <filesystem>
 
 #include "FileAccess.h"
 #include "ProfileEncoding.h"
@@ -22,12 +22,12 @@ struct Parsed {
 
 class Cache {
 public:
-    std::shared_ptr<const ProfileValues> Find(const std::string& path, const FileVersion& now) {
+    std::shared_ptr<const ProfileValues> Find(const std::filesystem::path& path, const FileVersion& now) {
         const std::lock_guard lock(m_mutex);
         const auto it = m_files.find(path);
         return it != m_files.end() && it->second.version == now ? it->second.values : nullptr;
     }
-    void Keep(const std::string& path, Parsed parsed) {
+    void Keep(const std::filesystem::path& path, Parsed parsed) {
         const std::lock_guard lock(m_mutex);
         if (m_files.size() >= kMostFiles) m_files.clear();
         m_files.insert_or_assign(path, std::move(parsed));
@@ -35,7 +35,7 @@ public:
 
 private:
     std::mutex m_mutex;
-    std::map<std::string, Parsed> m_files;
+    std::map<std::filesystem::path, Parsed> m_files;
 };
 
 // Never destroyed: a worker that outlives main() may still read a profile while the process
@@ -50,7 +50,7 @@ Cache& TheCache() {
 std::shared_ptr<const ProfileValues> CurrentValues(const std::filesystem::path& file) {
     const auto now = VersionOf(file);
     if (!now) return nullptr;
-    if (auto values = TheCache().Find(file.string(), *now)) return values;
+    if (auto values = TheCache().Find(file, *now)) return values;
 
     auto held = HeldFile::Open(file);
     if (!held) return nullptr;
@@ -59,7 +59,7 @@ std::shared_ptr<const ProfileValues> CurrentValues(const std::filesystem::path& 
     if (!version || !text) return nullptr;
     auto values = std::make_shared<const ProfileValues>(ProfileDocument(DecodeFile(std::move(*text)).utf8));
     if (!kHoldParsedFiles) held.reset();
-    TheCache().Keep(file.string(), Parsed{std::move(held), *version, values});
+    TheCache().Keep(file, Parsed{std::move(held), *version, values});
     return values;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/profile/FileAccess.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <chrono>
 #include <thread>
@@ -13,15 +14,21 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The version without the volume's serial number: the path fixes the volume, and asking for it
+// (GetFileInformationByHandle) costs wine half a millisecond, forty times the rest.
 std::optional<FileVersion> VersionOfHandle(HANDLE handle) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
-    const auto join = [](DWORD high, DWORD low) { return (std::uint64_t{high} << 32) | low; };
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    LARGE_INTEGER index{};  // FILE_INTERNAL_INFORMATION
+    IO_STATUS_BLOCK status{};
+    constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
+        NtQueryInformationFile(handle, &status, &index, sizeof index, kFileInternalInformation) != 0)
+        return std::nullopt;
     // FILETIME counts 100 ns steps.
-    return FileVersion{
-        info.dwVolumeSerialNumber, join(info.nFileIndexHigh, info.nFileIndexLow),
-        join(info.nFileSizeHigh, info.nFileSizeLow),
-        static_cast<std::int64_t>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime) * 100)};
+    return FileVersion{0, static_cast<std::uint64_t>(index.QuadPart), static_cast<std::uint64_t>(standard.EndOfFile.QuadPart),
+                       basic.LastWriteTime.QuadPart * 100};
 }
 
 bool WriteAll(HANDLE file, const std::string& data) {
