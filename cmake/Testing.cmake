@@ -13,6 +13,8 @@ endif()
 # test's fixture then makes its own override folders below them. The root is short and does not
 # depend on where the checkout lives, because saved paths are read back through 100-unit buffers.
 set(VOMICAM_TEST_LAUNCHER ${PROJECT_BINARY_DIR}/run-test.sh)
+# Where the Windows tests ask the Linux side's peer broker for their peers.
+set(VOMICAM_PEER_SPOOL ${PROJECT_BINARY_DIR}/peers)
 file(CONFIGURE OUTPUT ${VOMICAM_TEST_LAUNCHER} CONTENT [[#!/bin/sh
 root=$(mktemp -d /tmp/vomicam-XXXXXX) || exit 1
 trap 'rm -rf "$root"' EXIT
@@ -52,15 +54,17 @@ export LC_ALL=zh_CN.UTF-8
 export VOMICAM_TEST_TEMP="$(windows "$root")"
 export VOMICAM_BUILD_DIR="$(windows "@PROJECT_BINARY_DIR@")"
 export VOMICAM_SOURCE_DIR="$(windows "@PROJECT_SOURCE_DIR@")"
+export VOMICAM_PEER_SPOOL="$(windows "@VOMICAM_PEER_SPOOL@")"
 wine "$@"
 ]] @ONLY)
 endif()
 file(CHMOD ${VOMICAM_TEST_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 
-# vomicam_add_test(<name> LABEL <area> SOURCES ... [LIBS ...] [MAIN_PROVIDED])
-# One GoogleTest executable; every case becomes a CTest test carrying the area's label.
+# vomicam_add_test(<name> LABEL <area> SOURCES ... [LIBS ...] [MAIN_PROVIDED] [PEERS])
+# One GoogleTest executable; every case becomes a CTest test carrying the area's label. PEERS:
+# its cases start peers of the Linux side (on Windows, through the peer broker's fixture).
 function(vomicam_add_test name)
-  cmake_parse_arguments(T "MAIN_PROVIDED" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "MAIN_PROVIDED;PEERS" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "test ${name} needs a LABEL")
   endif()
@@ -75,8 +79,12 @@ function(vomicam_add_test name)
   if(WIN32)
     # Every case of the Windows build also carries "windows", set once the cases are known.
     set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    set(fixture "")
+    if(T_PEERS)
+      set(fixture " FIXTURES_REQUIRED linux_peers")
+    endif()
     file(WRITE ${labels} "foreach(test IN LISTS ${name}_TESTS)\n"
-                         "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABEL};windows\")\n"
+                         "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABEL};windows\"${fixture})\n"
                          "endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
   endif()

@@ -7,7 +7,6 @@
 #include "KESTROUI/service/Md5.h"
 #include "KESTROUI/service/VersionCheck.h"
 #include "ServiceTestFixture.h"
-#include "platform/linux/CurlHttpExchange.h"
 #include "tests/support/Loopback.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/StandInService.h"
@@ -45,7 +44,7 @@ protected:
     }
 
     std::string m_host = LoopbackAddressForCurrentTest();
-    platform_linux::CurlHttpExchange m_exchange{m_configuration};
+    LocalHttpExchange m_exchange{m_configuration};
     ServiceClient m_client{m_configuration, m_codePages, m_forms, m_exchange};
     LoginState m_state{m_settings, m_forms};
     ScriptedMessageBox m_box;

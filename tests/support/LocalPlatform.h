@@ -5,17 +5,21 @@
 #include "platform/win32/DpapiSecretBox.h"
 #include "platform/win32/Win32CodePages.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/WinHttpExchange.h"
 
 using LocalFileSystem = platform_win32::Win32FileSystem;
 using UserSecretBox = platform_win32::DpapiSecretBox;
 using LocalCodePages = platform_win32::Win32CodePages;
+using LocalHttpExchange = platform_win32::WinHttpExchange;
 #else
+#include "platform/linux/CurlHttpExchange.h"
 #include "platform/linux/IconvCodePages.h"
 #include "platform/linux/LinuxFileSystem.h"
 #include "platform/linux/SodiumSecretBox.h"
 
 using LocalFileSystem = platform_linux::LinuxFileSystem;
 using LocalCodePages = platform_linux::IconvCodePages;
+using LocalHttpExchange = platform_linux::CurlHttpExchange;
 // The box of the user's own key, as the program uses it.
 class UserSecretBox : public platform_linux::SodiumSecretBox {
 public:

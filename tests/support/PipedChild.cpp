@@ -11,6 +11,8 @@
 
 extern char** environ;
 
+std::string PeerPath(const std::filesystem::path& path) { return path.string(); }
+
 PipedChild::PipedChild(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());

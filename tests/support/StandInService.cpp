@@ -4,13 +4,14 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "TempInstallation.h"
+
 std::filesystem::path StandInServiceProgram() { return VOMICAM_SERVICE_PROGRAM; }
+std::string RawPeerProgram() { return VOMICAM_RAW_PEER; }
 
 StandInService::StandInService(const std::string& host, const std::filesystem::path& configuration,
                                const std::vector<User>& users, const std::vector<std::string>& extraOptions) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "standin-service-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    m_folder = pattern;
+    m_folder = NewTestFolder("standin-service-");
     m_control = m_folder / "control.ini";
     const auto userFile = m_folder / "users.txt";
     {

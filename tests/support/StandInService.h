@@ -36,5 +36,7 @@ private:
     std::unique_ptr<PipedChild> m_service;
 };
 
-// The service's executable in the build tree.
+// The service's executable in the build tree (the Linux build's, for the Windows tests).
 std::filesystem::path StandInServiceProgram();
+// The raw peer's (RawPeer.cpp), likewise.
+std::string RawPeerProgram();

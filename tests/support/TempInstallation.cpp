@@ -23,26 +23,24 @@ void SetVariable(const char* name, const fs::path& value) {
 #endif
 }
 
-// A new folder of its own under the test's temporary folder (under wine, which sets TEMP
-// itself, the one the test launcher names).
-fs::path NewFolder() {
+}  // namespace
+
+fs::path NewTestFolder(const std::string& prefix) {
     const char* chosen = std::getenv("VOMICAM_TEST_TEMP");
     const fs::path temporary = chosen && *chosen ? fs::path(chosen) : fs::temp_directory_path();
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path folder = temporary / ("install-" + std::to_string(random() % 1000000));
+        const fs::path folder = temporary / (prefix + std::to_string(random() % 1000000));
         if (fs::create_directory(folder)) return folder;
     }
-    throw std::runtime_error("no temporary installation folder could be made");
+    throw std::runtime_error("no temporary folder could be made");
 }
-
-}  // namespace
 
 fs::path SourceDir() { return FromEnvironment("VOMICAM_SOURCE_DIR"); }
 fs::path BuildDir() { return FromEnvironment("VOMICAM_BUILD_DIR"); }
 
 TempInstallation::TempInstallation(CurrentFolder current) : m_previous(fs::current_path()) {
-    m_root = NewFolder();
+    m_root = NewTestFolder("install-");
     for (const char* folder : {"profiles", "VKS/DIRECT", "Help", "plugins", "drive", "data", "run"})
         fs::create_directories(m_root / folder);
     fs::permissions(RuntimeFolder(), fs::perms::owner_all);

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 // A fresh installation folder for one test: profiles/, VKS/, VKS/DIRECT/ and the shipped
 // vomicam.ini, plus this test's own runtime, data and system-drive folders, which the platform
@@ -28,6 +29,10 @@ private:
     std::filesystem::path m_previous;
     std::filesystem::path m_root;
 };
+
+// A new folder of its own under the test's temporary folder (under wine, which sets TEMP
+// itself, the one the test launcher names), its name the prefix and a number.
+std::filesystem::path NewTestFolder(const std::string& prefix);
 
 // The source tree and build tree, from the test environment.
 std::filesystem::path SourceDir();

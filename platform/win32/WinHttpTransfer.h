@@ -1,0 +1,57 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+// One HTTP request over WinHTTP on the calling thread, shared by the service's exchange and the
+// object store's client. Plain HTTP, no redirects, no cookies, no cache. Transport failures
+// throw ports::HttpTransportError with the kind of the port, whether wine or Windows reports
+// them with WinHTTP's codes or with Winsock's.
+namespace platform_win32 {
+
+struct HttpLimits {
+    std::chrono::milliseconds connect;
+    std::chrono::milliseconds idle;   // nothing moved for this long
+    std::chrono::milliseconds total;  // the whole exchange, so a peer that drips ends too
+};
+
+struct HttpRequest {
+    const wchar_t* verb;               // L"POST", L"PUT"
+    std::string host;                  // a name or an address, as the Host header carries it
+    int port = 80;
+    std::string target;                // the path with its query, encoded, beginning with '/'
+    std::vector<std::string> headers;  // "Name: value" lines
+    std::span<const std::byte> body;
+};
+
+struct HttpAnswer {
+    int status = 0;
+    std::string body;  // cut after the first maxBody bytes
+};
+
+// Ends a running transfer from another thread, and every later one at once.
+class HttpCancel {
+public:
+    void Cancel();
+    bool Cancelled() const;
+
+private:
+    friend class RunningRequest;
+    mutable std::mutex m_mutex;
+    bool m_cancelled = false;
+    void* m_request = nullptr;  // the HINTERNET of the running request
+};
+
+// A name under "localhost" is the loopback interface, as curl and browsers take it (the
+// system's resolver may not know it); the Host header keeps the name.
+bool IsLoopbackName(const std::string& host);
+
+// Throws ports::HttpTransportError on a transport failure; a cancelled transfer throws one of
+// kind Other with the detail "cancelled".
+HttpAnswer Transfer(const HttpRequest& request, const HttpLimits& limits, std::size_t maxBody,
+                    HttpCancel* cancel = nullptr);
+
+}  // namespace platform_win32
