@@ -7,51 +7,13 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/s3/S3Addressing.h"
+
 namespace platform_linux {
 namespace {
 
 constexpr std::size_t kMaxAnswer = 64 * 1024;  // an error document; objects are never read here
 constexpr int kPollMs = 200;
-
-// The key's UTF-8 bytes as S3 canonicalises them: everything but A-Za-z0-9-._~ and '/' as %XX
-// with upper-case hex. Sent in this form, the address and the signed path are the same bytes.
-std::string EncodeKey(const std::string& key) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const unsigned char c : key) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || std::strchr("-._~/", c)) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0xF];
-        }
-    }
-    return encoded;
-}
-
-// A bucket becomes part of a host name: lower-case letters, digits, '-' and '.', as S3 names.
-bool IsBucketName(const std::string& bucket) {
-    if (bucket.size() < 3 || bucket.size() > 63) return false;
-    for (const char c : bucket)
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.')) return false;
-    return bucket.front() != '.' && bucket.front() != '-' && bucket.back() != '.' && bucket.back() != '-';
-}
-
-// "http://host:port" (or a bare host) as scheme and host; nothing for anything else.
-bool SplitEndpoint(const std::string& endpoint, std::string& scheme, std::string& host) {
-    scheme = "http";
-    host = endpoint;
-    for (const char* prefix : {"http://", "https://"}) {
-        const std::size_t length = std::strlen(prefix);
-        if (endpoint.size() >= length && strncasecmp(endpoint.c_str(), prefix, length) == 0) {
-            scheme = length == 7 ? "http" : "https";
-            host = endpoint.substr(length);
-        }
-    }
-    while (!host.empty() && host.back() == '/') host.pop_back();
-    return !host.empty() && host.find_first_of("/?#@ \t\r\n") == std::string::npos;
-}
 
 bool Sha256Hex(std::span<const std::byte> content, std::string& hex) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -91,16 +53,6 @@ std::size_t CollectAnswer(char* data, std::size_t size, std::size_t count, void*
     auto& answer = *static_cast<std::string*>(target);
     answer.append(data, std::min(size * count, kMaxAnswer - std::min(kMaxAnswer, answer.size())));
     return size * count;
-}
-
-// "403 SignatureDoesNotMatch" from the store's error document, or the status alone.
-std::string DescribeRefusal(long status, const std::string& answer) {
-    std::string text = std::to_string(status);
-    const std::size_t begin = answer.find("<Code>");
-    const std::size_t end = answer.find("</Code>");
-    if (begin != std::string::npos && end != std::string::npos && end > begin)
-        text += " " + answer.substr(begin + 6, end - begin - 6);
-    return text;
 }
 
 ports::PutOutcome Failure(std::string why) { return {false, std::move(why)}; }
@@ -162,8 +114,8 @@ ports::PutOutcome CurlObjectStore::Put(const std::string& bucket, const std::str
                                        std::span<const std::byte> content) {
     if (m_aborted) return Failure("aborted");
     std::string scheme, host;
-    if (!SplitEndpoint(m_account.endpoint, scheme, host)) return Failure("the endpoint is not an address: " + m_account.endpoint);
-    if (!IsBucketName(bucket)) return Failure("not a bucket name: " + bucket);
+    if (!s3::SplitEndpoint(m_account.endpoint, scheme, host)) return Failure("the endpoint is not an address: " + m_account.endpoint);
+    if (!s3::IsBucketName(bucket)) return Failure("not a bucket name: " + bucket);
     if (key.empty()) return Failure("an object needs a key");
     // Signed over plain HTTP, the content's own hash keeps it from being changed on the way.
     std::string contentHash;
@@ -174,7 +126,7 @@ ports::PutOutcome CurlObjectStore::Put(const std::string& bucket, const std::str
     const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
         curl_slist_append(nullptr, ("x-amz-content-sha256: " + contentHash).c_str()), curl_slist_free_all);
     PutTransfer transfer(content);
-    SetUpPut(curl.get(), scheme + "://" + bucket + "." + host + "/" + EncodeKey(key),
+    SetUpPut(curl.get(), scheme + "://" + bucket + "." + host + "/" + s3::EncodeKey(key),
              "aws:amz:" + m_configuration.StorageRegion() + ":s3", m_account, headers.get(), m_configuration, transfer);
 
     const int idleSetting = m_configuration.StorageIdleTimeoutMs();
@@ -186,7 +138,7 @@ ports::PutOutcome CurlObjectStore::Put(const std::string& bucket, const std::str
     if (end.result != CURLE_OK) return Failure(transfer.error[0] ? transfer.error : curl_easy_strerror(end.result));
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) return Failure(DescribeRefusal(status, transfer.answer));
+    if (status < 200 || status > 299) return Failure(s3::DescribeRefusal(status, transfer.answer));
     return {true, {}};
 }
 

@@ -4,6 +4,8 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <utility>
 
 #include "platform/ports/HttpExchange.h"
@@ -61,10 +63,11 @@ std::string Describe(DWORD error) {
 [[noreturn]] void Fail(DWORD error) { throw ports::HttpTransportError(KindOf(error), Describe(error)); }
 [[noreturn]] void FailTimedOut() { Fail(ERROR_WINHTTP_TIMEOUT); }
 
+// One session for the process, asynchronous, so that a wait can watch the cancel and the
+// deadline; thread-safe, closed by the system at exit.
 HINTERNET Session() {
-    // One session for the process, thread-safe, closed by the system at exit.
     static const HINTERNET session = WinHttpOpen(L"Vomicam", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                                 WINHTTP_NO_PROXY_BYPASS, 0);
+                                                 WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     return session;
 }
 
@@ -86,60 +89,109 @@ int Milliseconds(std::chrono::milliseconds limit) {
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(limit.count(), 1, 0x7fffffff));
 }
 
-}  // namespace
+// What WinHTTP's callback writes to for one request: the outcome of the operation in flight,
+// and the buffer an operation reads into or writes from. It goes once both the request's
+// owner has let go of it and the callback has said the handle closes, whichever comes last:
+// a cancelled operation may still end (and write here) after the owner has returned.
+struct Completion {
+    enum State { kOpen, kLetGo, kClosed };
+    HANDLE done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    std::atomic<int> state{kOpen};
+    DWORD error = 0;  // 0 when the operation succeeded
+    DWORD bytes = 0;
+    char buffer[kChunk];
+    ~Completion() {
+        if (done) CloseHandle(done);
+    }
+};
 
-// The request as the cancel sees it: a cancel closes its handle, which ends a blocking call on
-// it (WinHTTP's documented way to stop a synchronous request); each step looks first.
-class RunningRequest {
+void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, DWORD length) {
+    auto* completion = reinterpret_cast<Completion*>(context);
+    if (!completion) return;
+    switch (status) {
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+        completion->error = 0;
+        completion->bytes = 0;
+        SetEvent(completion->done);
+        break;
+    case WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE:
+    case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+        completion->error = 0;
+        completion->bytes = *static_cast<DWORD*>(info);
+        SetEvent(completion->done);
+        break;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+        completion->error = 0;
+        completion->bytes = length;
+        SetEvent(completion->done);
+        break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+        completion->error = static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError;
+        SetEvent(completion->done);
+        break;
+    case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+        if (completion->state.exchange(Completion::kClosed) == Completion::kLetGo) delete completion;
+        break;
+    default:
+        break;
+    }
+}
+
+// The request and what its callback writes to. Closing it ends the operation in flight, at once
+// on Windows; wine lets that operation run to its own end first, so nobody waits for it.
+class AsyncRequest {
 public:
-    RunningRequest(HINTERNET request, HttpCancel* cancel) : m_request(request), m_cancel(cancel) {
-        if (!m_cancel) return;
-        const std::lock_guard lock(m_cancel->m_mutex);
-        if (m_cancel->m_cancelled) {
+    AsyncRequest(HINTERNET request, const HttpCancel* cancel, Clock::time_point deadline)
+        : m_request(request), m_cancel(cancel), m_deadline(deadline), m_completion(new Completion) {
+        const DWORD_PTR context = reinterpret_cast<DWORD_PTR>(m_completion);
+        if (!m_completion->done ||
+            WinHttpSetStatusCallback(m_request, OnStatus,
+                                     WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
+                                     0) == WINHTTP_INVALID_STATUS_CALLBACK ||
+            !WinHttpSetOption(m_request, WINHTTP_OPTION_CONTEXT_VALUE, const_cast<DWORD_PTR*>(&context), sizeof context)) {
+            // Without its context the callback writes nothing: the completion may go at once.
+            const DWORD error = GetLastError();
             WinHttpCloseHandle(m_request);
-            m_request = nullptr;
-            return;
+            delete m_completion;
+            Fail(error);
         }
-        m_cancel->m_request = m_request;
     }
-    ~RunningRequest() {
-        if (m_cancel) {
-            const std::lock_guard lock(m_cancel->m_mutex);
-            if (m_cancel->m_request == nullptr) return;  // the cancel closed it
-            m_cancel->m_request = nullptr;
-        }
-        if (m_request) WinHttpCloseHandle(m_request);
+    ~AsyncRequest() {
+        WinHttpCloseHandle(m_request);
+        if (m_completion->state.exchange(Completion::kLetGo) == Completion::kClosed) delete m_completion;
     }
-    RunningRequest(const RunningRequest&) = delete;
-    RunningRequest& operator=(const RunningRequest&) = delete;
+    AsyncRequest(const AsyncRequest&) = delete;
+    AsyncRequest& operator=(const AsyncRequest&) = delete;
 
-    // The handle for the next step; throws when the transfer was cancelled.
-    HINTERNET Next() const {
-        if (m_cancel && m_cancel->Cancelled()) throw ports::HttpTransportError(ports::HttpFailureKind::Other, "cancelled");
-        return m_request;
+    HINTERNET get() const { return m_request; }
+    char* Buffer() const { return m_completion->buffer; }
+
+    // Waits for the operation just started (its call returned true), watching the cancel and the
+    // deadline; the bytes it reports. Throws on its error, a cancel or the deadline.
+    DWORD Await() const {
+        while (WaitForSingleObject(m_completion->done, 50) != WAIT_OBJECT_0) {
+            if (m_cancel && m_cancel->Cancelled())
+                throw ports::HttpTransportError(ports::HttpFailureKind::Other, "cancelled");
+            if (Clock::now() >= m_deadline) FailTimedOut();
+        }
+        if (m_completion->error) Fail(m_completion->error);
+        return m_completion->bytes;
     }
-    // A failed step: cancelled, or the error it reports.
-    [[noreturn]] void Failed() const {
-        const DWORD error = GetLastError();
-        Next();
-        Fail(error);
+    // Starts an operation (its call's result given) and waits for it.
+    DWORD Run(BOOL started) const {
+        if (!started) Fail(GetLastError());
+        return Await();
     }
 
 private:
     HINTERNET m_request;
-    HttpCancel* m_cancel;
+    const HttpCancel* m_cancel;
+    Clock::time_point m_deadline;
+    Completion* m_completion;
 };
 
-void HttpCancel::Cancel() {
-    const std::lock_guard lock(m_mutex);
-    m_cancelled = true;
-    if (m_request) WinHttpCloseHandle(std::exchange(m_request, nullptr));
-}
-
-bool HttpCancel::Cancelled() const {
-    const std::lock_guard lock(m_mutex);
-    return m_cancelled;
-}
+}  // namespace
 
 bool IsLoopbackName(const std::string& host) {
     std::string lower = host;
@@ -148,6 +200,7 @@ bool IsLoopbackName(const std::string& host) {
 }
 
 HttpAnswer Transfer(const HttpRequest& request, const HttpLimits& limits, std::size_t maxBody, HttpCancel* cancel) {
+    if (cancel && cancel->Cancelled()) throw ports::HttpTransportError(ports::HttpFailureKind::Other, "cancelled");
     const auto deadline = Clock::now() + limits.total;
     if (!Session()) Fail(GetLastError());
     const bool loopback = IsLoopbackName(request.host);
@@ -157,66 +210,63 @@ HttpAnswer Transfer(const HttpRequest& request, const HttpLimits& limits, std::s
     // The target is sent as given: the caller has encoded it.
     const HINTERNET opened =
         WinHttpOpenRequest(connection.get(), request.verb, Wide(request.target).c_str(), nullptr, WINHTTP_NO_REFERER,
-                           WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY);
+                           WINHTTP_DEFAULT_ACCEPT_TYPES,
+                           WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
+                               (request.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!opened) Fail(GetLastError());
-    const RunningRequest running(opened, cancel);
+    const AsyncRequest running(opened, cancel, deadline);
 
+    // Waiting for the answer's head is "nothing moving" too: without this limit a silent peer
+    // holds that wait for minutes, whatever the receive time-out says.
     const int connectMs = Milliseconds(limits.connect);
     const int idleMs = Milliseconds(limits.idle);
+    DWORD waitMs = static_cast<DWORD>(idleMs);
     DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-    // Each exchange on its own connection, closed after it, as the port promises.
-    DWORD noCookies = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_KEEP_ALIVE;
-    if (!WinHttpSetTimeouts(running.Next(), connectMs, connectMs, idleMs, idleMs) ||
-        !WinHttpSetOption(running.Next(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never) ||
-        !WinHttpSetOption(running.Next(), WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies))
-        running.Failed();
+    // Each exchange on its own connection, closed after it.
+    DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_KEEP_ALIVE;
+    if (!WinHttpSetTimeouts(running.get(), connectMs, connectMs, idleMs, idleMs) ||
+        !WinHttpSetOption(running.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &waitMs, sizeof waitMs) ||
+        !WinHttpSetOption(running.get(), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never) ||
+        !WinHttpSetOption(running.get(), WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features))
+        Fail(GetLastError());
 
     std::vector<std::string> headers = request.headers;
-    if (loopback) headers.push_back("Host: " + request.host + (request.port == 80 ? "" : ":" + std::to_string(request.port)));
+    const int defaultPort = request.secure ? 443 : 80;
+    if (loopback)
+        headers.push_back("Host: " + request.host + (request.port == defaultPort ? "" : ":" + std::to_string(request.port)));
     for (const auto& header : headers)
-        if (!WinHttpAddRequestHeaders(running.Next(), Wide(header).c_str(), static_cast<DWORD>(-1),
+        if (!WinHttpAddRequestHeaders(running.get(), Wide(header).c_str(), static_cast<DWORD>(-1),
                                       WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
-            running.Failed();
+            Fail(GetLastError());
 
-    if (!WinHttpSendRequest(running.Next(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
-                            static_cast<DWORD>(request.body.size()), 0))
-        running.Failed();
+    running.Run(WinHttpSendRequest(running.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0,
+                                   static_cast<DWORD>(request.body.size()), 0));
     for (std::size_t sent = 0; sent < request.body.size();) {
-        if (Clock::now() >= deadline) FailTimedOut();
-        DWORD written = 0;
+        // Copied, since a cancelled write may still read it after the caller has its body back.
         const DWORD chunk = static_cast<DWORD>(std::min(kChunk, request.body.size() - sent));
-        if (!WinHttpWriteData(running.Next(), request.body.data() + sent, chunk, &written) || written == 0)
-            running.Failed();
+        std::memcpy(running.Buffer(), request.body.data() + sent, chunk);
+        const DWORD written = running.Run(WinHttpWriteData(running.get(), running.Buffer(), chunk, nullptr));
+        if (written == 0) Fail(ERROR_WINHTTP_CONNECTION_ERROR);
         sent += written;
     }
-
-    // Without this limit a silent peer holds the answer's wait for minutes, whatever the
-    // receive time-out says.
-    DWORD waitMs = static_cast<DWORD>(Milliseconds(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())));
-    if (!WinHttpSetOption(running.Next(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &waitMs, sizeof waitMs) ||
-        !WinHttpReceiveResponse(running.Next(), nullptr))
-        running.Failed();
+    running.Run(WinHttpReceiveResponse(running.get(), nullptr));
 
     HttpAnswer answer;
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!WinHttpQueryHeaders(running.Next(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+    if (!WinHttpQueryHeaders(running.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
-        running.Failed();
+        Fail(GetLastError());
     answer.status = static_cast<int>(status);
 
-    char buffer[kChunk];
     while (answer.body.size() < maxBody) {
-        if (Clock::now() >= deadline) FailTimedOut();
         // Asked first, so that a read never waits for more than has come.
-        DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(running.Next(), &available)) running.Failed();
+        const DWORD available = running.Run(WinHttpQueryDataAvailable(running.get(), nullptr));
         if (available == 0) break;
-        DWORD got = 0;
-        const DWORD room = static_cast<DWORD>(std::min({sizeof buffer, maxBody - answer.body.size(), std::size_t{available}}));
-        if (!WinHttpReadData(running.Next(), buffer, room, &got)) running.Failed();
+        const DWORD room = static_cast<DWORD>(std::min({kChunk, maxBody - answer.body.size(), std::size_t{available}}));
+        const DWORD got = running.Run(WinHttpReadData(running.get(), running.Buffer(), room, nullptr));
         if (got == 0) break;
-        answer.body.append(buffer, got);
+        answer.body.append(running.Buffer(), got);
     }
     return answer;
 }

@@ -1,13 +1,13 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
 // One HTTP request over WinHTTP on the calling thread, shared by the service's exchange and the
-// object store's client. Plain HTTP, no redirects, no cookies, no cache. Transport failures
+// object store's client. No redirects, no cookies, no cache, a connection of its own. Transport failures
 // throw ports::HttpTransportError with the kind of the port, whether wine or Windows reports
 // them with WinHTTP's codes or with Winsock's.
 namespace platform_win32 {
@@ -20,6 +20,7 @@ struct HttpLimits {
 
 struct HttpRequest {
     const wchar_t* verb;               // L"POST", L"PUT"
+    bool secure = false;               // https
     std::string host;                  // a name or an address, as the Host header carries it
     int port = 80;
     std::string target;                // the path with its query, encoded, beginning with '/'
@@ -32,17 +33,15 @@ struct HttpAnswer {
     std::string body;  // cut after the first maxBody bytes
 };
 
-// Ends a running transfer from another thread, and every later one at once.
+// Ends a running transfer from another thread within a twentieth of a second, and every later
+// one at once.
 class HttpCancel {
 public:
-    void Cancel();
-    bool Cancelled() const;
+    void Cancel() { m_cancelled = true; }
+    bool Cancelled() const { return m_cancelled; }
 
 private:
-    friend class RunningRequest;
-    mutable std::mutex m_mutex;
-    bool m_cancelled = false;
-    void* m_request = nullptr;  // the HINTERNET of the running request
+    std::atomic<bool> m_cancelled{false};
 };
 
 // A name under "localhost" is the loopback interface, as curl and browsers take it (the
