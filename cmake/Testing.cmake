@@ -60,11 +60,13 @@ wine "$@"
 endif()
 file(CHMOD ${VOMICAM_TEST_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 
-# vomicam_add_test(<name> LABEL <area> SOURCES ... [LIBS ...] [MAIN_PROVIDED] [PEERS])
+# vomicam_add_test(<name> LABEL <area> SOURCES ... [LIBS ...] [MAIN_PROVIDED] [PEERS]
+#                  [ENVIRONMENT VAR=value ...])
 # One GoogleTest executable; every case becomes a CTest test carrying the area's label. PEERS:
 # its cases start peers of the Linux side (on Windows, through the peer broker's fixture).
+# ENVIRONMENT: variables every case starts with.
 function(vomicam_add_test name)
-  cmake_parse_arguments(T "MAIN_PROVIDED;PEERS" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "MAIN_PROVIDED;PEERS" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "test ${name} needs a LABEL")
   endif()
@@ -75,7 +77,11 @@ function(vomicam_add_test name)
   endif()
   # Test discovery runs each case through this "emulator", even when not cross-compiling.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VOMICAM_TEST_LAUNCHER})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${T_LABEL})
+  set(environment "")
+  if(T_ENVIRONMENT)
+    set(environment ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${T_LABEL} ${environment})
   if(WIN32)
     # Every case of the Windows build also carries "windows", set once the cases are known.
     set(labels ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)

@@ -18,7 +18,7 @@
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/SodiumSecretBox.h"
-#include "platform/linux/SystemClock.h"
+#include "platform/ports/SystemClock.h"
 #include "platform/profile/Configuration.h"
 #include "platform/profile/ProfileFiles.h"
 #include "platform/qt/Dialog.h"
@@ -60,7 +60,7 @@ private:
     platform_linux::LinuxProcessLauncher m_shell;
     qtui::QtMessageBox m_messageBox;
     qtui::QtSound m_sound;
-    platform_linux::SystemClock m_clock;
+    ports::SystemClock m_clock;
     platform_linux::LinuxLocalTime m_localTime;
     platform_linux::IconvCodePages m_codePages;
     platform_linux::SodiumSecretBox m_secretBox;

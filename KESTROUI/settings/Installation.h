@@ -22,7 +22,8 @@ public:
     explicit Installation(std::filesystem::path root) : m_root(std::move(root)) {}
 
     const std::filesystem::path& Root() const { return m_root; }
-    std::filesystem::path File(std::string_view name) const { return m_root / name; }
+    // The names above are written with "/"; the file's path has the platform's separators.
+    std::filesystem::path File(std::string_view name) const { return (m_root / name).make_preferred(); }
     // Guide pictures 1 to 5.
     std::filesystem::path GuidePicture(int number) const;
 

@@ -36,8 +36,10 @@ public:
                                             std::uint64_t lParam) override;
     std::optional<std::int64_t> SendMessageTimeout(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
                                                    std::uint64_t lParam, std::chrono::milliseconds timeout) override;
-    int WaitDescriptor() const override { return m_epoll; }
-    void DispatchPending() override;
+    // For the owner's event loop: a descriptor that becomes readable when messages arrived,
+    // and the call that dispatches them.
+    int WaitDescriptor() const { return m_epoll; }
+    void DispatchPending();
     std::optional<std::uint32_t> WindowProcess(ports::WindowId window) override;
     bool ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
 

@@ -40,10 +40,8 @@ public:
     // time-out has passed: for waiting on a peer's notice where no event loop may run. True
     // when `done` held.
     virtual bool ServeOwnWindowsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) = 0;
-    // For the owner's event loop: a descriptor that becomes readable when messages arrived,
-    // and the call that dispatches them.
-    virtual int WaitDescriptor() const = 0;
-    virtual void DispatchPending() = 0;
+    // How messages reach the owner's event loop is the platform's: a descriptor to watch on
+    // Linux (LinuxDesktop), the thread's message queue on Windows.
 };
 
 }  // namespace ports

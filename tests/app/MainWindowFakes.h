@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "KESTROUI/app/MainWindowView.h"
-#include "platform/linux/LinuxFileSystem.h"
+#include "tests/support/LocalPlatform.h"
 #include "platform/ports/HttpExchange.h"
 #include "platform/profile/Utf16.h"
 #include "tests/support/FakeDesktop.h"
@@ -92,16 +92,16 @@ private:
 };
 
 // The real file system, with the listings (the two deletions) and folder creations logged.
-class LoggedFiles : public platform_linux::LinuxFileSystem {
+class LoggedFiles : public LocalFileSystem {
 public:
     explicit LoggedFiles(EventLog& log) : m_log(log) {}
     std::vector<ports::FileEntry> List(const std::filesystem::path& folder, const std::string& pattern) const override {
         m_log.push_back("list " + folder.filename().string() + " " + pattern);
-        return LinuxFileSystem::List(folder, pattern);
+        return LocalFileSystem::List(folder, pattern);
     }
     bool CreateFolder(const std::filesystem::path& path) override {
         m_log.push_back("mkdir " + path.filename().string());
-        return LinuxFileSystem::CreateFolder(path);
+        return LocalFileSystem::CreateFolder(path);
     }
 
 private:

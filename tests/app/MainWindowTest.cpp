@@ -9,12 +9,9 @@
 #include "protocol/RecorderMessages.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "MainWindowFakes.h"
-#include "platform/linux/IconvCodePages.h"
-#include "platform/linux/LinuxLocalTime.h"
-#include "platform/linux/LinuxSystemInfo.h"
-#include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/Configuration.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/LocalPlatform.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/MemoryProfiles.h"
 #include "tests/support/TempInstallation.h"
@@ -23,6 +20,9 @@ namespace fs = std::filesystem;
 using namespace app;
 
 namespace {
+
+// A path written with "/", as the program names it on the platform it runs on.
+std::string Native(const char* path) { return fs::path(path).make_preferred().string(); }
 
 class SilentSound : public ports::Sound {
 public:
@@ -75,13 +75,13 @@ public:
     LoggedFiles files{log};
     ScriptedMessageBox boxes;
     Configuration configuration{installation.ConfigurationFile()};
-    platform_linux::LinuxSystemInfo system{configuration};
+    LocalSystemInfo system{configuration};
     FakeClock clock{std::chrono::duration_cast<std::chrono::seconds>(
                         std::chrono::system_clock::now().time_since_epoch()).count()};
-    platform_linux::LinuxLocalTime localTime;
+    LocalLocalTime localTime;
     SilentSound sound;
-    platform_linux::IconvCodePages codePages{configuration};
-    platform_linux::SodiumSecretBox secretBox{platform_linux::SodiumSecretBox::UserKeyFile()};
+    LocalCodePages codePages{configuration};
+    UserSecretBox secretBox;
     StoredForms forms{settingsFiles, secretBox, configuration};
     LoggedExchange exchange{log};
     ServiceClient service{configuration, codePages, forms, exchange};
@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInTheirOrder) {
         "view: centre",
         "view: bitmaps",
         "view: tooltips",
-        "start /vomicam/KestroSr",
+        "start " + Native("/vomicam/KestroSr"),
         "timer 11 1000",  // the recorder watch
         "view: status 按1键开始录制，自动录制28秒",
         "list kestroTemp *.*",
@@ -184,7 +184,7 @@ TEST_F(MainWindowTest, ARefusedSavePathLeavesWhateverItNamesAlone) {
     std::ofstream(named / "keep.mp4") << "x";
     clock.Advance(500 * 3600);
     settingsFiles.WriteSavePath(settings::TextOf(named / "kestro.mp4"));
-    setenv("VOMICAM_SYSTEM_DRIVE", (installation.Root() / std::string(120, 'd')).c_str(), 1);
+    SetVariable("VOMICAM_SYSTEM_DRIVE", installation.Root() / std::string(120, 'd'));
 
     Open();
 
@@ -330,7 +330,7 @@ TEST_F(MainWindowTest, TheCommandsTable) {
 TEST_F(MainWindowTest, HelpOpensTheHelpFileThroughTheShell) {
     Open();
     window->OnHelp();
-    EXPECT_EQ(shell.opened, std::vector<std::string>{"/vomicam/Help/help.chm"});
+    EXPECT_EQ(shell.opened, std::vector<std::string>{Native("/vomicam/Help/help.chm")});
 }
 
 TEST_F(MainWindowTest, TheClipLibraryWaitsWhileClipsAreBeingMade) {

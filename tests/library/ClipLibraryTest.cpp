@@ -185,7 +185,12 @@ TEST_F(ClipLibraryTest, DeleteWaitsASecondThenRemovesClipPictureAndFramesButNotT
 
 TEST_F(ClipLibraryTest, ADeletionWaitingItsSecondIsCarriedOutWhateverEndsTheDialog) {
     const auto clip = AddClip(u"gone.mp4");
+    // On Windows names that differ only in case are one file.
+#ifdef _WIN32
+    const auto other = AddClip(u"gone (2).mp4");
+#else
     const auto other = AddClip(u"Gone.MP4");
+#endif
     Open();
     SelectClip(u"gone.mp4");
     m_library->Delete();
@@ -216,7 +221,12 @@ TEST_F(ClipLibraryTest, DeleteNeverReachesBeyondTheClipsOwnFolder) {
     const auto clip = AddClip(u"linked.mp4");
     fs::remove_all(clip.frameFolder);
     const fs::path elsewhere = WriteFile(m_installation.Root() / "elsewhere/keep.txt", 3);
-    fs::create_directory_symlink(elsewhere.parent_path(), clip.frameFolder);
+    try {
+        fs::create_directory_symlink(elsewhere.parent_path(), clip.frameFolder);
+    } catch (const fs::filesystem_error& error) {
+        // MinGW's library makes no links, and wine makes none a Windows program sees as one.
+        GTEST_SKIP() << "no link can be made here: " << error.what();
+    }
     Open();
     SelectClip(u"linked.mp4");
     m_library->Delete();

@@ -17,15 +17,10 @@
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/settings/StoredForms.h"
 #include "MemoryObjectStore.h"
-#include "platform/linux/CurlHttpExchange.h"
-#include "platform/linux/IconvCodePages.h"
-#include "platform/linux/LinuxFileReader.h"
-#include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/LinuxSystemInfo.h"
-#include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/Configuration.h"
 #include "platform/profile/ProfileFiles.h"
 #include "tests/support/FakeTimerHost.h"
+#include "tests/support/LocalPlatform.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
 
@@ -154,14 +149,14 @@ protected:
     const settings::SettingsFiles m_settings{m_profiles, settings::Installation(m_installation.Root())};
     std::filesystem::path m_save = m_installation.SystemDrive() / "kestroTemp";
     Configuration m_configuration{m_installation.ConfigurationFile()};
-    platform_linux::IconvCodePages m_codePages{m_configuration};
-    platform_linux::SodiumSecretBox m_secretBox{platform_linux::SodiumSecretBox::UserKeyFile()};
+    LocalCodePages m_codePages{m_configuration};
+    UserSecretBox m_secretBox;
     StoredForms m_forms{m_settings, m_secretBox, m_configuration};
     LoginState m_login{m_settings, m_forms};
-    platform_linux::LinuxFileSystem m_files;
-    platform_linux::LinuxFileReader m_reader;
-    platform_linux::LinuxSystemInfo m_system{m_configuration};
-    platform_linux::CurlHttpExchange m_exchange{m_configuration};
+    LocalFileSystem m_files;
+    LocalFileReader m_reader;
+    LocalSystemInfo m_system{m_configuration};
+    LocalHttpExchange m_exchange{m_configuration};
     ScriptedMessageBox m_boxes;
     ScriptedMessageBox m_workerBoxes;
     MemoryObjectStore m_store;

@@ -8,9 +8,9 @@
 #include "KESTROUI/service/Md5.h"
 #include "KESTROUI/service/ServiceClient.h"
 #include "LibraryFixture.h"
-#include "platform/linux/CurlObjectStore.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
+#include "platform/profile/Utf8Path.h"
 #include "tests/support/Loopback.h"
 #include "tests/support/ObjectStoreService.h"
 #include "tests/support/StandInService.h"
@@ -37,7 +37,7 @@ protected:
         m_realStore.reset();
         m_realStore = std::make_unique<ObjectStoreService>(m_installation.ConfigurationFile(), options);
         SetConfiguration(u"Storage", u"Endpoint", m_realStore->EndpointHost());
-        m_makeStore = platform_linux::CurlObjectStoreFactory(m_configuration);
+        m_makeStore = LocalObjectStoreFactory(m_configuration);
     }
     void UseMemoryStore() {
         m_realStore.reset();
@@ -68,11 +68,11 @@ protected:
     }
     std::string VideoAddressOf(const library::ClipFiles& clip) const {
         return library::ObjectAddress(library::kVideoBucket, m_configuration.StorageEndpoint(),
-                                      clip.video.filename().string());
+                                      text::Utf8Of(clip.video.filename()));
     }
     std::string ThumbnailAddressOf(const library::ClipFiles& clip) const {
         return library::ObjectAddress(library::kThumbnailBucket, m_configuration.StorageEndpoint(),
-                                      clip.thumbnail.filename().string());
+                                      text::Utf8Of(clip.thumbnail.filename()));
     }
     // As the service printed them.
     std::string AddressesOf(const library::ClipFiles& clip) const {

@@ -58,8 +58,6 @@ public:
     // The owner of a foreign window, as the test sets it in `processes`; this process's own.
     std::optional<std::uint32_t> WindowProcess(ports::WindowId window) override;
     std::map<ports::WindowId, std::uint32_t> processes;
-    int WaitDescriptor() const override { return -1; }
-    void DispatchPending() override {}
 
 private:
     struct Window {

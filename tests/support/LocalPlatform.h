@@ -5,11 +5,17 @@
 #include "platform/win32/DpapiSecretBox.h"
 #include "platform/win32/Hashes.h"
 #include "platform/win32/Win32CodePages.h"
+#include "platform/win32/Win32FileReader.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32LocalTime.h"
+#include "platform/win32/Win32SystemInfo.h"
 #include "platform/win32/WinHttpExchange.h"
 #include "platform/win32/WinHttpObjectStore.h"
 
 using LocalFileSystem = platform_win32::Win32FileSystem;
+using LocalFileReader = platform_win32::Win32FileReader;
+using LocalSystemInfo = platform_win32::Win32SystemInfo;
+using LocalLocalTime = platform_win32::Win32LocalTime;
 using UserSecretBox = platform_win32::DpapiSecretBox;
 using LocalCodePages = platform_win32::Win32CodePages;
 using LocalHttpExchange = platform_win32::WinHttpExchange;
@@ -21,11 +27,17 @@ inline ports::ObjectStoreFactory LocalObjectStoreFactory(const Configuration& co
 #include "platform/linux/CurlHttpExchange.h"
 #include "platform/linux/CurlObjectStore.h"
 #include "platform/linux/IconvCodePages.h"
+#include "platform/linux/LinuxFileReader.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/LinuxLocalTime.h"
+#include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/SodiumSecretBox.h"
 #include "tests/support/OpenSslHashes.h"
 
 using LocalFileSystem = platform_linux::LinuxFileSystem;
+using LocalFileReader = platform_linux::LinuxFileReader;
+using LocalSystemInfo = platform_linux::LinuxSystemInfo;
+using LocalLocalTime = platform_linux::LinuxLocalTime;
 using LocalCodePages = platform_linux::IconvCodePages;
 using LocalHttpExchange = platform_linux::CurlHttpExchange;
 // The Linux program leaves signing to curl; its tests hash with OpenSSL (link OpenSSL::Crypto).

@@ -15,15 +15,16 @@ fs::path FromEnvironment(const char* name) {
     return value;
 }
 
+}  // namespace
+
 void SetVariable(const char* name, const fs::path& value) {
 #ifdef _WIN32
-    _putenv_s(name, value.string().c_str());
+    const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+    _wputenv_s(wideName.c_str(), value.c_str());
 #else
     setenv(name, value.c_str(), 1);
 #endif
 }
-
-}  // namespace
 
 fs::path NewTestFolder(const std::string& prefix) {
     const char* chosen = std::getenv("VOMICAM_TEST_TEMP");

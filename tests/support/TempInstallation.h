@@ -30,6 +30,9 @@ private:
     std::filesystem::path m_root;
 };
 
+// Sets an environment variable of this process to a path, whatever its characters.
+void SetVariable(const char* name, const std::filesystem::path& value);
+
 // A new folder of its own under the test's temporary folder (under wine, which sets TEMP
 // itself, the one the test launcher names), its name the prefix and a number.
 std::filesystem::path NewTestFolder(const std::string& prefix);

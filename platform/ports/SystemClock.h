@@ -1,12 +1,12 @@
 #pragma once
 #include <chrono>
 
-#include "platform/ports/Clock.h"
+#include "Clock.h"
 
-namespace platform_linux {
+namespace ports {
 
-// The system's wall clock.
-class SystemClock : public ports::Clock {
+// The system's wall clock, through the standard library: the same on every platform.
+class SystemClock : public Clock {
 public:
     std::int64_t NowSeconds() const override {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -14,4 +14,4 @@ public:
     }
 };
 
-}  // namespace platform_linux
+}  // namespace ports
