@@ -136,10 +136,9 @@ void ClipLibrary::UploadCommand() {
     m_view.EnableClipControls(false);
 
     const std::string endpoint = m_ports.uploads->configuration.StorageEndpoint();
-    m_upload = std::make_shared<Upload>(clip,
-                                        ObjectAddress(kVideoBucket, endpoint, text::Utf8Of(clip.video.filename())),
-                                        ObjectAddress(kThumbnailBucket, endpoint, text::Utf8Of(clip.thumbnail.filename())),
-                                        std::move(progress));
+    m_upload = std::make_shared<Upload>(
+        clip, ObjectAddress(kVideoBucket, endpoint, text::Utf8Of(clip.video.filename())),
+        ObjectAddress(kThumbnailBucket, endpoint, text::Utf8Of(clip.thumbnail.filename())), std::move(progress));
     m_state.lastUpload = m_upload;
     StartVideoWorker(m_upload, m_ports.uploads);
     m_ports.timers.SetTimer(TIMER_VIDEO_PUT, kOutcomeMs);

@@ -62,12 +62,12 @@ std::vector<std::vector<std::string>> ClipCommands(const std::filesystem::path& 
         if (IsReplayMode(recordMode)) mark = mark - marks.times[0] >= kReplaySeconds ? mark - kReplaySeconds : marks.times[0];
         const std::int64_t d = mark - marks.times[0];
         const std::string clip = ClipFileName(hourMinute, i, base);
-        commands.push_back(
-            {text::Utf8Of(ffmpeg), "-ss", SeekPosition(d), "-i", input, "-vframes", "845",
-             FfmpegPath(folder / text::PathOfUtf8(clip)), "-y"});
-        std::vector<std::string> picture{
-            text::Utf8Of(ffmpeg), "-ss", SeekPosition(d + kPictureAfterStart), "-i", input, "-f", "image2", "-s", "640*408"};
-        for (auto& argument : SinglePictureOutput(folder / text::PathOfUtf8(PictureFileName(clip)))) picture.push_back(std::move(argument));
+        commands.push_back({text::Utf8Of(ffmpeg), "-ss", SeekPosition(d), "-i", input, "-vframes", "845",
+                            FfmpegPath(folder / text::PathOfUtf8(clip)), "-y"});
+        std::vector<std::string> picture{text::Utf8Of(ffmpeg), "-ss", SeekPosition(d + kPictureAfterStart), "-i",
+                                         input, "-f", "image2", "-s", "640*408"};
+        for (auto& argument : SinglePictureOutput(folder / text::PathOfUtf8(PictureFileName(clip))))
+            picture.push_back(std::move(argument));
         picture.push_back("-y");
         commands.push_back(std::move(picture));
     }
@@ -78,7 +78,8 @@ int ExtractClips(const std::u16string& recordingStamp, const Marks& marks, const
     const std::string stamp = text::ToUtf8(recordingStamp);
     std::vector<ports::FileEntry> recordings;
     for (auto& entry : RecordingsIn(SaveFolder(ports.settings, ports.system), ports.files))
-        if (text::Utf8Of(entry.path.filename()).find(stamp) != std::string::npos) recordings.push_back(std::move(entry));
+        if (text::Utf8Of(entry.path.filename()).find(stamp) != std::string::npos)
+            recordings.push_back(std::move(entry));
 
     for (const auto& recording : recordings) {
         const int recordMode = ports.settings.Read(settings::kRecordMode);

@@ -114,7 +114,8 @@ ports::PutOutcome CurlObjectStore::Put(const std::string& bucket, const std::str
                                        std::span<const std::byte> content) {
     if (m_aborted) return Failure("aborted");
     std::string scheme, host;
-    if (!s3::SplitEndpoint(m_account.endpoint, scheme, host)) return Failure("the endpoint is not an address: " + m_account.endpoint);
+    if (!s3::SplitEndpoint(m_account.endpoint, scheme, host))
+        return Failure("the endpoint is not an address: " + m_account.endpoint);
     if (!s3::IsBucketName(bucket)) return Failure("not a bucket name: " + bucket);
     if (key.empty()) return Failure("an object needs a key");
     // Signed over plain HTTP, the content's own hash keeps it from being changed on the way.

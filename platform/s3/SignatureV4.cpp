@@ -16,7 +16,8 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower;
 }
 
@@ -66,16 +67,16 @@ std::optional<ports::Sha256Digest> SigningKeyOf(const SigningKey& key, std::stri
                                                 const ports::Hashes& hashes) {
     const std::string secret = "AWS4" + key.secret;
     auto signing = hashes.HmacSha256(Bytes(secret), Bytes(day));
-    for (const std::string_view part : {std::string_view(key.region), std::string_view(key.service),
-                                        std::string_view("aws4_request")}) {
+    for (const std::string_view part :
+         {std::string_view(key.region), std::string_view(key.service), std::string_view("aws4_request")}) {
         if (!signing) return std::nullopt;
         signing = hashes.HmacSha256(*signing, Bytes(part));
     }
     return signing;
 }
 
-std::optional<std::string> Authorization(const SigningRequest& request, const SigningKey& key,
-                                         std::string_view amzDate, const ports::Hashes& hashes) {
+std::optional<std::string> Authorization(const SigningRequest& request, const SigningKey& key, std::string_view amzDate,
+                                         const ports::Hashes& hashes) {
     std::map<std::string, std::string> headers;
     for (const auto& [name, value] : request.headers) {
         auto& joined = headers[Lower(name)];
@@ -93,13 +94,14 @@ std::optional<std::string> Authorization(const SigningRequest& request, const Si
 
     const std::string_view day = amzDate.substr(0, 8);
     const std::string scope = std::string(day) + "/" + key.region + "/" + key.service + "/aws4_request";
-    const std::string toSign = std::string(kAlgorithm) + "\n" + std::string(amzDate) + "\n" + scope + "\n" + Hex(*requestHash);
+    const std::string toSign =
+        std::string(kAlgorithm) + "\n" + std::string(amzDate) + "\n" + scope + "\n" + Hex(*requestHash);
     const auto signingKey = SigningKeyOf(key, day, hashes);
     if (!signingKey) return std::nullopt;
     const auto signature = hashes.HmacSha256(*signingKey, Bytes(toSign));
     if (!signature) return std::nullopt;
-    return std::string(kAlgorithm) + " Credential=" + key.accessKeyId + "/" + scope + ", SignedHeaders=" + signedHeaders +
-           ", Signature=" + Hex(*signature);
+    return std::string(kAlgorithm) + " Credential=" + key.accessKeyId + "/" + scope +
+           ", SignedHeaders=" + signedHeaders + ", Signature=" + Hex(*signature);
 }
 
 }  // namespace s3

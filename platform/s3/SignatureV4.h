@@ -17,7 +17,7 @@ struct SigningRequest {
     std::string canonicalQuery;  // sorted and encoded; empty when there is none
     // Every header signed, the Host header among them, as sent: name and value.
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string payloadHash;     // lower-case hex SHA-256 of the body
+    std::string payloadHash;  // lower-case hex SHA-256 of the body
 };
 
 struct SigningKey {
@@ -38,7 +38,7 @@ std::optional<ports::Sha256Digest> SigningKeyOf(const SigningKey& key, std::stri
                                                 const ports::Hashes& hashes);
 
 // The Authorization header's value for the request at amzDate; nothing when a hash fails.
-std::optional<std::string> Authorization(const SigningRequest& request, const SigningKey& key,
-                                         std::string_view amzDate, const ports::Hashes& hashes);
+std::optional<std::string> Authorization(const SigningRequest& request, const SigningKey& key, std::string_view amzDate,
+                                         const ports::Hashes& hashes);
 
 }  // namespace s3

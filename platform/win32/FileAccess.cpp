@@ -27,8 +27,8 @@ std::optional<FileVersion> VersionOfHandle(HANDLE handle) {
         NtQueryInformationFile(handle, &status, &index, sizeof index, kFileInternalInformation) != 0)
         return std::nullopt;
     // FILETIME counts 100 ns steps.
-    return FileVersion{0, static_cast<std::uint64_t>(index.QuadPart), static_cast<std::uint64_t>(standard.EndOfFile.QuadPart),
-                       basic.LastWriteTime.QuadPart * 100};
+    return FileVersion{0, static_cast<std::uint64_t>(index.QuadPart),
+                       static_cast<std::uint64_t>(standard.EndOfFile.QuadPart), basic.LastWriteTime.QuadPart * 100};
 }
 
 bool WriteAll(HANDLE file, const std::string& data) {

@@ -9,7 +9,8 @@ namespace {
 // The digest of the data under BCrypt's SHA-256, keyed (HMAC) when a key is given.
 std::optional<Digest> Hash(std::span<const std::uint8_t> data, const std::span<const std::uint8_t>* key) {
     BCRYPT_ALG_HANDLE algorithm = nullptr;
-    if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, key ? BCRYPT_ALG_HANDLE_HMAC_FLAG : 0) != 0)
+    if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr,
+                                    key ? BCRYPT_ALG_HANDLE_HMAC_FLAG : 0) != 0)
         return std::nullopt;
     std::optional<Digest> digest;
     BCRYPT_HASH_HANDLE hash = nullptr;

@@ -21,7 +21,8 @@ ports::WindowId IdOf(HWND window) { return static_cast<ports::WindowId>(reinterp
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* handler = reinterpret_cast<ports::Desktop::Handler*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (handler && (message == WM_CLOSE || message >= WM_USER))
-        return static_cast<LRESULT>((*handler)(message, static_cast<std::uint64_t>(wParam), static_cast<std::uint64_t>(lParam)));
+        return static_cast<LRESULT>(
+            (*handler)(message, static_cast<std::uint64_t>(wParam), static_cast<std::uint64_t>(lParam)));
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -41,8 +42,8 @@ Win32Desktop::~Win32Desktop() {
     for (const auto& [window, handler] : m_windows) DestroyWindow(AsWindow(window));
 }
 
-std::optional<ports::WindowId> Win32Desktop::RegisterWindow(const std::u16string& className, const std::u16string& title,
-                                                            Handler handler) {
+std::optional<ports::WindowId> Win32Desktop::RegisterWindow(const std::u16string& className,
+                                                            const std::u16string& title, Handler handler) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     if (!m_classes.contains(className)) {
         WNDCLASSEXW windowClass{};
@@ -76,7 +77,8 @@ void Win32Desktop::UnregisterWindow(ports::WindowId window) {
 }
 
 std::optional<ports::WindowId> Win32Desktop::FindWindow(const std::u16string& className, const std::u16string& title) {
-    const HWND window = FindWindowW(className.empty() ? nullptr : Wide(className), title.empty() ? nullptr : Wide(title));
+    const HWND window =
+        FindWindowW(className.empty() ? nullptr : Wide(className), title.empty() ? nullptr : Wide(title));
     if (!window) return std::nullopt;
     return IdOf(window);
 }

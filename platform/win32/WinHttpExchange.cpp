@@ -16,8 +16,8 @@ ports::HttpReply WinHttpExchange::Post(const std::string& host, int port, const 
     const HttpLimits limits{OrDefault(m_configuration.HttpConnectTimeoutMs(), 60000),
                             OrDefault(m_configuration.HttpIdleTimeoutMs(), 30000),
                             OrDefault(m_configuration.HttpTotalTimeoutMs(), 30000)};
-    const HttpRequest request{L"POST", false, host, port, path, {header},
-                              std::as_bytes(std::span(body.data(), body.size()))};
+    const HttpRequest request{
+        L"POST", false, host, port, path, {header}, std::as_bytes(std::span(body.data(), body.size()))};
     HttpAnswer answer = Transfer(request, limits, kMaxBody);
     return {answer.status, std::move(answer.body)};
 }

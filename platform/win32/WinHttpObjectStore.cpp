@@ -32,7 +32,8 @@ bool SplitHost(const std::string& host, int defaultPort, std::string& name, int&
 }
 
 std::int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -42,9 +43,11 @@ ports::PutOutcome WinHttpObjectStore::Put(const std::string& bucket, const std::
     if (m_cancel.Cancelled()) return Failure("aborted");
     std::string scheme, endpointHost, name;
     int port = 0;
-    if (!s3::SplitEndpoint(m_account.endpoint, scheme, endpointHost)) return Failure("the endpoint is not an address: " + m_account.endpoint);
+    if (!s3::SplitEndpoint(m_account.endpoint, scheme, endpointHost))
+        return Failure("the endpoint is not an address: " + m_account.endpoint);
     const bool secure = scheme == "https";
-    if (!SplitHost(endpointHost, secure ? 443 : 80, name, port)) return Failure("the endpoint is not an address: " + m_account.endpoint);
+    if (!SplitHost(endpointHost, secure ? 443 : 80, name, port))
+        return Failure("the endpoint is not an address: " + m_account.endpoint);
     if (!s3::IsBucketName(bucket)) return Failure("not a bucket name: " + bucket);
     if (key.empty()) return Failure("an object needs a key");
 
@@ -55,21 +58,24 @@ ports::PutOutcome WinHttpObjectStore::Put(const std::string& bucket, const std::
     const std::string host = bucket + "." + endpointHost;
     const std::string amzDate = s3::AmzDate(Now());
     const std::string target = "/" + s3::EncodeKey(key);
-    const s3::SigningRequest signing{
-        "PUT", target, "", {{"host", host}, {"x-amz-content-sha256", contentHash}, {"x-amz-date", amzDate}}, contentHash};
-    const auto authorization =
-        s3::Authorization(signing, {m_account.accessKeyId, m_account.accessKeySecret, m_configuration.StorageRegion(), "s3"},
-                          amzDate, BcryptHashes());
+    const s3::SigningRequest signing{"PUT",
+                                     target,
+                                     "",
+                                     {{"host", host}, {"x-amz-content-sha256", contentHash}, {"x-amz-date", amzDate}},
+                                     contentHash};
+    const auto authorization = s3::Authorization(
+        signing, {m_account.accessKeyId, m_account.accessKeySecret, m_configuration.StorageRegion(), "s3"}, amzDate,
+        BcryptHashes());
     if (!authorization) return Failure("cannot sign the request");
 
-    const HttpRequest request{L"PUT",
-                              secure,
-                              bucket + "." + name,
-                              port,
-                              target,
-                              {"x-amz-content-sha256: " + contentHash, "x-amz-date: " + amzDate,
-                               "Authorization: " + *authorization},
-                              content};
+    const HttpRequest request{
+        L"PUT",
+        secure,
+        bucket + "." + name,
+        port,
+        target,
+        {"x-amz-content-sha256: " + contentHash, "x-amz-date: " + amzDate, "Authorization: " + *authorization},
+        content};
     const HttpLimits limits{OrDefault(m_configuration.StorageConnectTimeoutMs(), 60000),
                             OrDefault(m_configuration.StorageIdleTimeoutMs(), 30000),
                             OrDefault(m_configuration.StorageTotalTimeoutMs(), 300000)};

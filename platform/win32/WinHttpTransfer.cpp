@@ -50,13 +50,14 @@ ports::HttpFailureKind KindOf(DWORD error) {
 std::string Describe(DWORD error) {
     wchar_t* text = nullptr;
     const bool ours = error >= WINHTTP_ERROR_BASE && error <= WINHTTP_ERROR_LAST;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-            (ours ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM),
-        ours ? GetModuleHandleW(L"winhttp.dll") : nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                            (ours ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM),
+                                        ours ? GetModuleHandleW(L"winhttp.dll") : nullptr, error, 0,
+                                        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string detail = length ? Utf8(text, length) : std::string();
     LocalFree(text);
-    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r' || detail.back() == ' ')) detail.pop_back();
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r' || detail.back() == ' '))
+        detail.pop_back();
     return (detail.empty() ? "error" : detail) + " (" + std::to_string(error) + ")";
 }
 
@@ -133,8 +134,7 @@ void CALLBACK OnStatus(HINTERNET, DWORD_PTR context, DWORD status, void* info, D
     case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
         if (completion->state.exchange(Completion::kClosed) == Completion::kLetGo) delete completion;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -149,7 +149,8 @@ public:
             WinHttpSetStatusCallback(m_request, OnStatus,
                                      WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES,
                                      0) == WINHTTP_INVALID_STATUS_CALLBACK ||
-            !WinHttpSetOption(m_request, WINHTTP_OPTION_CONTEXT_VALUE, const_cast<DWORD_PTR*>(&context), sizeof context)) {
+            !WinHttpSetOption(m_request, WINHTTP_OPTION_CONTEXT_VALUE, const_cast<DWORD_PTR*>(&context),
+                              sizeof context)) {
             // Without its context the callback writes nothing: the completion may go at once.
             const DWORD error = GetLastError();
             WinHttpCloseHandle(m_request);
@@ -191,13 +192,13 @@ private:
     Completion* m_completion;
 };
 
-}  // namespace
-
 bool IsLoopbackName(const std::string& host) {
     std::string lower = host;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     return lower == "localhost" || lower.ends_with(".localhost");
 }
+
+}  // namespace
 
 HttpAnswer Transfer(const HttpRequest& request, const HttpLimits& limits, std::size_t maxBody, HttpCancel* cancel) {
     if (cancel && cancel->Cancelled()) throw ports::HttpTransportError(ports::HttpFailureKind::Other, "cancelled");
@@ -208,11 +209,10 @@ HttpAnswer Transfer(const HttpRequest& request, const HttpLimits& limits, std::s
                                            static_cast<INTERNET_PORT>(request.port), 0));
     if (!connection.get()) Fail(GetLastError());
     // The target is sent as given: the caller has encoded it.
-    const HINTERNET opened =
-        WinHttpOpenRequest(connection.get(), request.verb, Wide(request.target).c_str(), nullptr, WINHTTP_NO_REFERER,
-                           WINHTTP_DEFAULT_ACCEPT_TYPES,
-                           WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
-                               (request.secure ? WINHTTP_FLAG_SECURE : 0));
+    const HINTERNET opened = WinHttpOpenRequest(
+        connection.get(), request.verb, Wide(request.target).c_str(), nullptr, WINHTTP_NO_REFERER,
+        WINHTTP_DEFAULT_ACCEPT_TYPES,
+        WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY | (request.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!opened) Fail(GetLastError());
     const AsyncRequest running(opened, cancel, deadline);
 
@@ -233,7 +233,8 @@ HttpAnswer Transfer(const HttpRequest& request, const HttpLimits& limits, std::s
     std::vector<std::string> headers = request.headers;
     const int defaultPort = request.secure ? 443 : 80;
     if (loopback)
-        headers.push_back("Host: " + request.host + (request.port == defaultPort ? "" : ":" + std::to_string(request.port)));
+        headers.push_back("Host: " + request.host +
+                          (request.port == defaultPort ? "" : ":" + std::to_string(request.port)));
     for (const auto& header : headers)
         if (!WinHttpAddRequestHeaders(running.get(), Wide(header).c_str(), static_cast<DWORD>(-1),
                                       WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))

@@ -7,9 +7,11 @@
 #include <vector>
 
 // One HTTP request over WinHTTP on the calling thread, shared by the service's exchange and the
-// object store's client. No redirects, no cookies, no cache, a connection of its own. Transport failures
-// throw ports::HttpTransportError with the kind of the port, whether wine or Windows reports
-// them with WinHTTP's codes or with Winsock's.
+// object store's client. No redirects, no cookies, no cache, a connection of its own. A name
+// under "localhost" is the loopback interface, as curl and browsers take it (the system's
+// resolver may not know it), the Host header keeping the name. Transport failures throw
+// ports::HttpTransportError with the kind of the port, whether wine or Windows reports them
+// with WinHTTP's codes or with Winsock's.
 namespace platform_win32 {
 
 struct HttpLimits {
@@ -19,9 +21,9 @@ struct HttpLimits {
 };
 
 struct HttpRequest {
-    const wchar_t* verb;               // L"POST", L"PUT"
-    bool secure = false;               // https
-    std::string host;                  // a name or an address, as the Host header carries it
+    const wchar_t* verb;  // L"POST", L"PUT"
+    bool secure = false;  // https
+    std::string host;     // a name or an address, as the Host header carries it
     int port = 80;
     std::string target;                // the path with its query, encoded, beginning with '/'
     std::vector<std::string> headers;  // "Name: value" lines
@@ -43,10 +45,6 @@ public:
 private:
     std::atomic<bool> m_cancelled{false};
 };
-
-// A name under "localhost" is the loopback interface, as curl and browsers take it (the
-// system's resolver may not know it); the Host header keeps the name.
-bool IsLoopbackName(const std::string& host);
 
 // Throws ports::HttpTransportError on a transport failure; a cancelled transfer throws one of
 // kind Other with the detail "cancelled".

@@ -28,7 +28,8 @@ TEST(SignatureV4, SignsAwsPublishedExamples) {
          {"GET", "/", "", {{"Host", "example.amazonaws.com"}, {"X-Amz-Date", "20150830T123600Z"}}, kEmptyHash},
          {"AKIDEXAMPLE", "wJalrXUtnFEMI/K7MDENG+bPxRfiCYEXAMPLEKEY", "us-east-1", "service"},
          "20150830T123600Z",
-         "AWS4-HMAC-SHA256 Credential=AKIDEXAMPLE/20150830/us-east-1/service/aws4_request, SignedHeaders=host;x-amz-date, "
+         "AWS4-HMAC-SHA256 Credential=AKIDEXAMPLE/20150830/us-east-1/service/aws4_request, "
+         "SignedHeaders=host;x-amz-date, "
          "Signature=5fa00fa31553b73ebf1942676e86291e8372ff2a2260956d9b8aae1d763fbf31"},
         {"S3 GET with a range",
          {"GET",
@@ -73,7 +74,8 @@ TEST(SignatureV4, DerivesTheSigningKeyOfAwsExample) {
 
 TEST(SignatureV4, HeadersAreSignedByLowerCaseNameInOrderWithTheirBlanksFolded) {
     const s3::SigningKey key{"id", "secret", "region", "s3"};
-    const s3::SigningRequest clean{"PUT", "/a", "", {{"host", "b.s3.localhost:4569"}, {"x-amz-date", "20261218T000000Z"}}, kEmptyHash};
+    const s3::SigningRequest clean{
+        "PUT", "/a", "", {{"host", "b.s3.localhost:4569"}, {"x-amz-date", "20261218T000000Z"}}, kEmptyHash};
     const s3::SigningRequest untidy{
         "PUT", "/a", "", {{"X-Amz-Date", "  20261218T000000Z "}, {"HOST", "b.s3.localhost:4569"}}, kEmptyHash};
     const s3::SigningRequest other{"PUT", "/b", "", clean.headers, kEmptyHash};

@@ -27,7 +27,8 @@ protected:
         const std::wstring peer(m_peerTitle.begin(), m_peerTitle.end());
         const std::string tester = text::ToUtf8(m_testerTitle);
         const std::wstring testerWide(tester.begin(), tester.end());
-        m_peerProcess = _wspawnl(_P_NOWAIT, program.c_str(), program.c_str(), peer.c_str(), testerWide.c_str(), nullptr);
+        m_peerProcess =
+            _wspawnl(_P_NOWAIT, program.c_str(), program.c_str(), peer.c_str(), testerWide.c_str(), nullptr);
         ASSERT_NE(m_peerProcess, -1) << "cannot start the peer";
         ASSERT_TRUE(m_desktop.ServeOwnWindowsUntil([this] { return (m_peer = FindPeer()).has_value(); }, 10s));
     }
@@ -48,7 +49,8 @@ protected:
 
 TEST_F(Win32DesktopTest, FindsByClassTitleOrBothAndFollowsTitleChanges) {
     const auto title = u"Own-" + m_testerTitle;
-    const auto own = m_desktop.RegisterWindow(u"OwnClass", title, [](std::uint32_t, std::uint64_t, std::uint64_t) { return 0; });
+    const auto own =
+        m_desktop.RegisterWindow(u"OwnClass", title, [](std::uint32_t, std::uint64_t, std::uint64_t) { return 0; });
     ASSERT_TRUE(own);
     EXPECT_EQ(m_desktop.FindWindow(u"OwnClass", title), own);
     EXPECT_EQ(m_desktop.FindWindow(u"", title), own);
@@ -68,21 +70,22 @@ TEST_F(Win32DesktopTest, AnotherProcessAnswersWithFullWidthParameters) {
 }
 
 TEST_F(Win32DesktopTest, WhileWaitingServesMessagesToOwnWindowsSoMutualSendsNeverDeadlock) {
-    const auto tester = m_desktop.RegisterWindow(u"TesterClass", m_testerTitle,
-                                                 [](std::uint32_t message, std::uint64_t, std::uint64_t) -> std::int64_t {
-                                                     return message == kFromPeer ? 41 : 0;
-                                                 });
+    const auto tester = m_desktop.RegisterWindow(
+        u"TesterClass", m_testerTitle, [](std::uint32_t message, std::uint64_t, std::uint64_t) -> std::int64_t {
+            return message == kFromPeer ? 41 : 0;
+        });
     ASSERT_TRUE(tester);
     EXPECT_EQ(m_desktop.SendMessage(*m_peer, kCallTester, 0, 0), 42);
 }
 
 TEST_F(Win32DesktopTest, OwnWindowsAreCalledDirectly) {
     int calls = 0;
-    const auto own = m_desktop.RegisterWindow(u"OwnClass", u"Own-" + m_testerTitle,
-                                              [&](std::uint32_t message, std::uint64_t w, std::uint64_t) -> std::int64_t {
-                                                  ++calls;
-                                                  return message + static_cast<std::int64_t>(w);
-                                              });
+    const auto own =
+        m_desktop.RegisterWindow(u"OwnClass", u"Own-" + m_testerTitle,
+                                 [&](std::uint32_t message, std::uint64_t w, std::uint64_t) -> std::int64_t {
+                                     ++calls;
+                                     return message + static_cast<std::int64_t>(w);
+                                 });
     ASSERT_TRUE(own);
     EXPECT_EQ(m_desktop.SendMessage(*own, 0x600, 1, 0), 0x601);
     EXPECT_EQ(m_desktop.SendMessageTimeout(*own, 0x600, 2, 0, 0ms), 0x602);

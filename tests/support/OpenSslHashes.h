@@ -11,14 +11,16 @@ public:
     std::optional<ports::Sha256Digest> Sha256(std::span<const std::uint8_t> data) const override {
         ports::Sha256Digest digest{};
         unsigned int length = 0;
-        if (EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) return std::nullopt;
+        if (EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1)
+            return std::nullopt;
         return digest;
     }
     std::optional<ports::Sha256Digest> HmacSha256(std::span<const std::uint8_t> key,
                                                   std::span<const std::uint8_t> data) const override {
         ports::Sha256Digest digest{};
         unsigned int length = 0;
-        if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), data.data(), data.size(), digest.data(), &length))
+        if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), data.data(), data.size(), digest.data(),
+                  &length))
             return std::nullopt;
         return digest;
     }

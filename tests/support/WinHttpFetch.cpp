@@ -14,9 +14,11 @@ std::pair<long, std::string> Fetch(const std::string& address) {
     int port = 80;
     if (colon != std::string::npos)
         std::from_chars(authority.data() + colon + 1, authority.data() + authority.size(), port);
-    platform_win32::HttpRequest request{L"GET", false, authority.substr(0, colon), port,
-                                        slash == std::string::npos ? "/" : address.substr(slash), {}, {}};
-    const platform_win32::HttpLimits limits{std::chrono::seconds(10), std::chrono::seconds(30), std::chrono::seconds(60)};
+    platform_win32::HttpRequest request{
+        L"GET", false, authority.substr(0, colon), port, slash == std::string::npos ? "/" : address.substr(slash),
+        {},     {}};
+    const platform_win32::HttpLimits limits{std::chrono::seconds(10), std::chrono::seconds(30),
+                                            std::chrono::seconds(60)};
     try {
         auto answer = platform_win32::Transfer(request, limits, 64 * 1024 * 1024);
         return {answer.status, std::move(answer.body)};
