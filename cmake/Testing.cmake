@@ -43,9 +43,14 @@ root=$(mktemp -d /tmp/vomicam-XXXXXX) || exit 1
 trap 'rm -rf "$root"' EXIT
 trap 'exit 143' HUP INT TERM
 windows() { printf 'Z:%s' "$1" | tr / '\\'; }
-"@PROJECT_SOURCE_DIR@/scripts/wine-prefix.sh" "@PROJECT_BINARY_DIR@/wine" "@PROJECT_BINARY_DIR@/wine-locales" || exit 1
+if ! "@PROJECT_SOURCE_DIR@/scripts/wine-prefix.sh" "@PROJECT_BINARY_DIR@/wine" "@PROJECT_BINARY_DIR@/wine-locales"; then
+  echo "the wine prefix could not be made or its server started: see @PROJECT_BINARY_DIR@/wine.log" >&2
+  exit 1
+fi
 export WINEPREFIX="@PROJECT_BINARY_DIR@/wine"
-export WINEDEBUG=-all
+# Wine's own errors only, so that a program wine could not start says why; not its cryptography's
+# about the damaged values the secret box's tests hand it.
+export WINEDEBUG=-all,err+all,err-crypt
 # The Chinese locale of a player's Windows (code page 936); its Unix side is UTF-8, so Chinese
 # file names survive.
 export LOCPATH="@PROJECT_BINARY_DIR@/wine-locales"

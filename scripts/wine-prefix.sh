@@ -3,8 +3,8 @@
 # Makes the wine prefix given once (headless: the null display driver, no Mono or Gecko
 # prompts) and keeps one wineserver with wine's services running for it, so each test case
 # starts in a fraction of a second. The server and services are started with nothing of the
-# caller's open: a service that held a test's output would keep CTest waiting. Safe to run from
-# many test cases at once.
+# caller's open: a service that held a test's output would keep CTest waiting; what they say
+# goes to <prefix>.log. Safe to run from many test cases at once.
 # Wine runs in a Chinese locale, as the players' Windows does (code page 936), compiled into
 # <locales> so that the machine needs none installed; callers run wine with LOCPATH=<locales>
 # and LC_ALL=zh_CN.UTF-8 too.
@@ -14,7 +14,7 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Only wine's programs run in it (the shell would look for it before it is made).
 chinese() { env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8 "$@"; }
 mkdir -p "$(dirname "$prefix")"
-exec 9>"$prefix.lock" </dev/null >/dev/null 2>&1
+exec 9>"$prefix.lock" </dev/null >>"$prefix.log" 2>&1
 flock 9
 if [[ ! -f $locales/zh_CN.UTF-8/LC_CTYPE ]]; then
   mkdir -p "$locales"
