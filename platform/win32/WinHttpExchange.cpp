@@ -3,19 +3,12 @@
 #include "WinHttpTransfer.h"
 
 namespace platform_win32 {
-namespace {
-
-std::chrono::milliseconds OrDefault(int configured, int fallback) {
-    return std::chrono::milliseconds(configured > 0 ? configured : fallback);
-}
-
-}  // namespace
 
 ports::HttpReply WinHttpExchange::Post(const std::string& host, int port, const std::string& path,
                                        const std::string& header, const std::string& body) {
-    const HttpLimits limits{OrDefault(m_configuration.HttpConnectTimeoutMs(), 60000),
-                            OrDefault(m_configuration.HttpIdleTimeoutMs(), 30000),
-                            OrDefault(m_configuration.HttpTotalTimeoutMs(), 30000)};
+    const HttpLimits limits{LimitOf(m_configuration.HttpConnectTimeoutMs(), 60000),
+                            LimitOf(m_configuration.HttpIdleTimeoutMs(), 30000),
+                            LimitOf(m_configuration.HttpTotalTimeoutMs(), 30000)};
     const HttpRequest request{
         L"POST", false, host, port, path, {header}, std::as_bytes(std::span(body.data(), body.size()))};
     HttpAnswer answer = Transfer(request, limits, kMaxBody);

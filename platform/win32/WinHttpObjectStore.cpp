@@ -15,10 +15,6 @@ constexpr std::size_t kMaxAnswer = 64 * 1024;  // an error document; objects are
 
 ports::PutOutcome Failure(std::string why) { return {false, std::move(why)}; }
 
-std::chrono::milliseconds OrDefault(int configured, int fallback) {
-    return std::chrono::milliseconds(configured > 0 ? configured : fallback);
-}
-
 // "name:port" or "name" as name and port; false when the port is no number in 1..65535.
 bool SplitHost(const std::string& host, int defaultPort, std::string& name, int& port) {
     const std::size_t colon = host.rfind(':');
@@ -76,9 +72,9 @@ ports::PutOutcome WinHttpObjectStore::Put(const std::string& bucket, const std::
         target,
         {"x-amz-content-sha256: " + contentHash, "x-amz-date: " + amzDate, "Authorization: " + *authorization},
         content};
-    const HttpLimits limits{OrDefault(m_configuration.StorageConnectTimeoutMs(), 60000),
-                            OrDefault(m_configuration.StorageIdleTimeoutMs(), 30000),
-                            OrDefault(m_configuration.StorageTotalTimeoutMs(), 300000)};
+    const HttpLimits limits{LimitOf(m_configuration.StorageConnectTimeoutMs(), 60000),
+                            LimitOf(m_configuration.StorageIdleTimeoutMs(), 30000),
+                            LimitOf(m_configuration.StorageTotalTimeoutMs(), 300000)};
     try {
         const HttpAnswer answer = Transfer(request, limits, kMaxAnswer, &m_cancel);
         if (answer.status < 200 || answer.status > 299) return Failure(s3::DescribeRefusal(answer.status, answer.body));

@@ -20,6 +20,11 @@ struct HttpLimits {
     std::chrono::milliseconds total;  // the whole exchange, so a peer that drips ends too
 };
 
+// A configured limit in milliseconds, the fallback where it is not above 0.
+inline std::chrono::milliseconds LimitOf(int configured, int fallback) {
+    return std::chrono::milliseconds(configured > 0 ? configured : fallback);
+}
+
 struct HttpRequest {
     const wchar_t* verb;  // L"POST", L"PUT"
     bool secure = false;  // https
