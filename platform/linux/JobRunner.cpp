@@ -28,20 +28,21 @@
 #include <vector>
 
 #include "InstallationFolder.h"
-#include "JobBatch.h"
-#include "JobOutputCheck.h"
+#include "BatchFolder.h"
+#include "platform/processes/JobBatch.h"
+#include "platform/processes/JobOutputCheck.h"
 #include "Spawn.h"
 
 namespace {
 
-using platform_linux::BatchJob;
-using platform_linux::JobState;
+using processes::BatchJob;
+using processes::JobState;
 
 constexpr int kBatchFd = 3;
 
 void Mark(BatchJob& job, JobState state) {
     job.state = state;
-    const std::string bytes = platform_linux::EncodeState(state, job.process);
+    const std::string bytes = processes::EncodeState(state, job.process);
     ::pwrite(kBatchFd, bytes.data(), bytes.size(), static_cast<off_t>(job.stateOffset));
 }
 
@@ -82,10 +83,11 @@ bool StartNext(BatchJob& job, const std::filesystem::path& pool, int bound, std:
     const int gate = ::open((pool / "start.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (gate >= 0) ::flock(gate, LOCK_EX);
     bool started = false;
-    if (job.output.empty() || !platform_linux::IsOutputRunning(pool, job.output)) {
+    if (job.output.empty() ||
+        !processes::IsOutputRunning(platform_linux::JobsIn(pool), job.output, platform_linux::IsAlive)) {
         const int slot = bound > 0 ? TakeSlot(pool, bound) : -1;
         if (bound <= 0 || slot >= 0) {
-            platform_linux::RemoveLinkAt(job.output);
+            processes::RemoveLinkAt(job.output);
             const pid_t pid = Start(job.argv, slot);
             // Our copy goes at once: the job alone holds the slot from here on.
             if (slot >= 0) ::close(slot);
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
         if (got < 0) return 1;
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    auto jobs = platform_linux::DecodeBatch(text);
+    auto jobs = processes::DecodeBatch(text);
     if (!jobs) return 1;
     TakeOverOrphans(argv[0], pool, argv[3]);
 
@@ -145,8 +147,8 @@ int main(int argc, char** argv) {
         for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;) {
             const auto it = running.find(ended);
             if (it == running.end()) continue;
-            platform_linux::KeepOnlyWholeOutput(it->second->output, it->second->argv,
-                                                WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            processes::KeepOnlyWholeOutput(it->second->output, it->second->argv,
+                                           WIFEXITED(status) && WEXITSTATUS(status) == 0);
             Mark(*it->second, JobState::Ended);
             running.erase(it);
         }

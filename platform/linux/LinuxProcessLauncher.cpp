@@ -20,7 +20,10 @@
 #include <fstream>
 #include <thread>
 
-#include "JobBatch.h"
+#include "BatchFolder.h"
+#include "platform/processes/JobBatch.h"
+#include "platform/processes/JobBound.h"
+#include "platform/processes/WebAddress.h"
 #include "Spawn.h"
 
 namespace platform_linux {
@@ -140,10 +143,10 @@ bool LinuxProcessLauncher::LaunchBatch(const std::vector<std::vector<std::string
     // the runner inherits the lock with the descriptor.
     const auto name = NewBatchName(m_pool->folder);
     const auto partial = std::filesystem::path(name).concat(".part");
-    const auto batch = std::filesystem::path(name).concat(kBatchExtension);
+    const auto batch = std::filesystem::path(name).concat(processes::kBatchExtension);
     const int fd = ::open(partial.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX) != 0 || !WriteAll(fd, EncodeBatch(argvs)) || ::lseek(fd, 0, SEEK_SET) != 0 ||
+    if (::flock(fd, LOCK_EX) != 0 || !WriteAll(fd, processes::EncodeBatch(argvs)) || ::lseek(fd, 0, SEEK_SET) != 0 ||
         ::rename(partial.c_str(), batch.c_str()) != 0) {
         ::unlink(partial.c_str());
         ::close(fd);
@@ -190,11 +193,11 @@ void LinuxProcessLauncher::TakeOverUnfinished() {
 }
 
 bool LinuxProcessLauncher::IsBeingMade(const std::filesystem::path& output) const {
-    return m_pool && IsOutputPending(m_pool->folder, output);
+    return m_pool && processes::IsOutputPending(JobsIn(m_pool->folder), output);
 }
 
 bool LinuxProcessLauncher::IsInUse(const std::filesystem::path& file) const {
-    return m_pool && IsFileInUse(m_pool->folder, file);
+    return m_pool && processes::IsFileInUse(JobsIn(m_pool->folder), file);
 }
 
 namespace {
@@ -218,24 +221,8 @@ bool LinuxProcessLauncher::EndLeftover(std::uint32_t pid) {
     return ended;
 }
 
-bool IsWebAddress(std::string_view target) {
-    auto startsWith = [&](std::string_view scheme) {
-        if (target.size() <= scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i) {
-            char c = target[i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != scheme[i]) return false;
-        }
-        return true;
-    };
-    if (!startsWith("http://") && !startsWith("https://")) return false;
-    for (unsigned char c : target)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
-}
-
 bool LinuxProcessLauncher::ShellOpen(const std::string& target) {
-    if (IsWebAddress(target)) return Open(target);
+    if (processes::IsWebAddress(target)) return Open(target);
     std::error_code error;
     if (target.empty() || !std::filesystem::exists(target, error)) return false;
     // Absolute, so a name that begins with '-' can never read as an option.
@@ -250,19 +237,12 @@ bool LinuxProcessLauncher::Open(const std::string& target) {
     return true;
 }
 
-int JobBoundFor(unsigned cores, std::uint64_t availableBytes) {
-    constexpr std::uint64_t kMemoryPerJob = 512ull << 20;
-    const std::uint64_t byMemory = availableBytes / kMemoryPerJob;
-    const std::uint64_t byCores = static_cast<std::uint64_t>(cores > 0 ? cores : 1) + 1;
-    return static_cast<int>(std::max<std::uint64_t>(1, std::min(byCores, byMemory)));
-}
-
 int MachineJobBound() {
     cpu_set_t usable;
     const unsigned cores = ::sched_getaffinity(0, sizeof usable, &usable) == 0
                                ? static_cast<unsigned>(CPU_COUNT(&usable))
                                : std::thread::hardware_concurrency();
-    return JobBoundFor(cores, AvailableMemory());
+    return processes::JobBoundFor(cores, AvailableMemory());
 }
 
 }  // namespace platform_linux

@@ -58,14 +58,8 @@ private:
     std::shared_ptr<Starts> m_starts = std::make_shared<Starts>();
 };
 
-// The bound for a pool when the configuration leaves it to the machine: one job more than the
-// cores, so the cores stay busy while a job reads or starts, but no more than one job per
-// 512 MiB of available memory; at least one.
-int JobBoundFor(unsigned cores, std::uint64_t availableBytes);
-// The same for this machine, now.
+// The bound for a pool when the configuration leaves it to the machine (processes::JobBoundFor),
+// for this machine now.
 int MachineJobBound();
-
-// An http or https address without blanks or control characters.
-bool IsWebAddress(std::string_view target);
 
 }  // namespace platform_linux

@@ -14,8 +14,6 @@
 
 #include "tests/support/RealProcesses.h"
 #include "tests/support/TempInstallation.h"
-#include "platform/linux/JobBatch.h"
-#include "platform/linux/JobOutputCheck.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 
 namespace fs = std::filesystem;
@@ -296,27 +294,6 @@ TEST(LinuxProcessLauncher, JobsRunAtTheLowestProcessorAndDiskPriority) {
     EXPECT_EQ(Read("io"), "idle\n");
 }
 
-TEST(WholeJpegSize, ReadsTheFrameHeaderOfAWholePictureOnly) {
-    const std::string start("\xFF\xD8", 2), end("\xFF\xD9", 2);
-    const std::string app0("\xFF\xE0\x00\x04\x4A\x46", 6);
-    const std::string frame("\xFF\xC2\x00\x0B\x08\x00\xE1\x01\x90\x01\x01\x11\x00", 13);  // 400 x 225
-    const std::string scan("\xFF\xDA\x00\x02", 4);
-    const struct {
-        const char* what;
-        std::string bytes;
-        std::optional<platform_linux::PictureSize> size;
-    } cases[] = {
-        {"whole", start + app0 + frame + scan + end, platform_linux::PictureSize{400, 225}},
-        {"fill bytes before a marker", start + "\xFF" + frame + end, platform_linux::PictureSize{400, 225}},
-        {"no end marker", start + app0 + frame + scan, std::nullopt},
-        {"no start marker", app0 + frame + end, std::nullopt},
-        {"scan before any frame header", start + scan + frame + end, std::nullopt},
-        {"a segment longer than the file", start + std::string("\xFF\xE0\x7F\xFF", 4) + end, std::nullopt},
-        {"empty", "", std::nullopt},
-    };
-    for (const auto& c : cases) EXPECT_EQ(platform_linux::WholeJpegSize(c.bytes), c.size) << c.what;
-}
-
 TEST(LinuxProcessLauncher, ALinkAtAnOutputsNameIsRemovedBeforeTheJobWrites) {
     TempInstallation install;
     std::ofstream("target") << "the player's own file";
@@ -339,24 +316,6 @@ TEST_F(HeldJobs, SeparatePoolsNeverWaitForEachOther) {
     EXPECT_TRUE(WaitFor([&] { return Started() == 2; })) << "the preview starts beside the clip";
     std::ofstream("go").put('x');
     EXPECT_TRUE(WaitFor([] { return fs::exists("clip2") && fs::exists("preview"); }));
-}
-
-TEST(JobOutput, IsTheLastArgumentThatIsNoOption) {
-    TempInstallation install;
-    const fs::path here = fs::current_path();
-    struct Case {
-        std::vector<std::string> argv;
-        fs::path output;
-    };
-    for (const Case& c : std::vector<Case>{
-             {{"./ffmpeg", "-ss", "0:0:4", "-i", "in.mp4", "-vframes", "845", "./a%%b/c.mp4", "-y"}, here / "a%%b/c.mp4"},
-             {{"./ffmpeg", "-i", "in.mp4", "-f", "image2", "-update", "1", "-frames:v", "1", "./a%d/c.JPG", "-y"},
-              here / "a%d/c.JPG"},
-             {{"./ffmpeg", "-i", "/abs/x.mp4", "/abs/dir/../y.mp4"}, "/abs/y.mp4"},
-             {{"./tool", "-y"}, fs::path()},
-             {{"./tool"}, fs::path()},
-         })
-        EXPECT_EQ(platform_linux::JobOutput(c.argv), c.output) << c.argv.back();
 }
 
 TEST(LinuxProcessLauncher, JobsWritingTheSameFileRunOneAfterTheOther) {
@@ -419,15 +378,4 @@ TEST(LinuxProcessLauncher, ShellOpenTakesOnlyExistingFilesAndWebAddresses) {
     setenv("PATH", previous.c_str(), 1);
 }
 
-TEST(JobBound, OneMoreThanTheCoresButOnePer512MiBAvailable) {
-    constexpr std::uint64_t MiB = 1 << 20;
-    struct Case {
-        unsigned cores;
-        std::uint64_t available;
-        int bound;
-    };
-    for (const Case& c : {Case{2, 22'000 * MiB, 3}, Case{8, 64'000 * MiB, 9}, Case{8, 2'048 * MiB, 4},
-                          Case{16, 1'100 * MiB, 2}, Case{4, 100 * MiB, 1}, Case{0, 0, 1}})
-        EXPECT_EQ(platform_linux::JobBoundFor(c.cores, c.available), c.bound) << c.cores << " cores";
-    EXPECT_GE(platform_linux::MachineJobBound(), 1);
-}
+TEST(MachineJobBound, IsAtLeastOne) { EXPECT_GE(platform_linux::MachineJobBound(), 1); }

@@ -1,12 +1,12 @@
 #include "JobOutputCheck.h"
 
-#include <unistd.h>
+#include "platform/profile/Utf8Path.h"
 
 #include <charconv>
 #include <fstream>
 #include <iterator>
 
-namespace platform_linux {
+namespace processes {
 namespace {
 
 std::optional<int> Number(std::string_view text) {
@@ -68,7 +68,7 @@ std::optional<PictureSize> WholeJpegSize(std::string_view bytes) {
 }
 
 bool IsPictureOutput(const std::filesystem::path& output) {
-    std::string extension = output.extension().string();
+    std::string extension = text::Utf8Of(output.extension());
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return extension == ".jpg" || extension == ".jpeg";
@@ -86,13 +86,13 @@ void KeepOnlyWholeOutput(const std::filesystem::path& output, const std::vector<
         const auto asked = RequestedSize(argv);
         whole = size && (!asked || *size == *asked);
     }
-    if (!whole) ::unlink(output.c_str());
+    if (!whole) std::filesystem::remove(output, error);
 }
 
 void RemoveLinkAt(const std::filesystem::path& output) {
     std::error_code error;
     if (!output.empty() && std::filesystem::is_symlink(std::filesystem::symlink_status(output, error)))
-        ::unlink(output.c_str());
+        std::filesystem::remove(output, error);
 }
 
-}  // namespace platform_linux
+}  // namespace processes

@@ -8,7 +8,7 @@
 // What the job runner keeps of a job's output, so that nothing broken is ever listed or
 // uploaded: a picture only when it is a whole JPEG of the size the job asked for (ffmpeg may
 // exit non-zero after writing a good one), anything else only when its program exited 0.
-namespace platform_linux {
+namespace processes {
 
 struct PictureSize {
     int width = 0;
@@ -29,4 +29,4 @@ void KeepOnlyWholeOutput(const std::filesystem::path& output, const std::vector<
 // Removes a link found at the output's name, so the job never writes through it.
 void RemoveLinkAt(const std::filesystem::path& output);
 
-}  // namespace platform_linux
+}  // namespace processes
