@@ -5,10 +5,10 @@
 #
 #   bench/figures.sh [build folder]        default: build (the default preset's folder)
 #
-# Environment: FIGURES_WINDOWS the Windows build folder whose profile figures are taken under
-# wine beside the Linux ones (default build-windows); FIGURES_POOL_ROUNDS (default 1) rounds of
+# Environment: FIGURES_WINDOWS the Windows build folder whose profile and platform figures are
+# taken under wine beside the Linux ones (default build-windows); FIGURES_POOL_ROUNDS (default 1) rounds of
 # the pool against everything at once;
-# FIGURES_ONLY a regular expression of figure groups to run (profile, service, launcher,
+# FIGURES_ONLY a regular expression of figure groups to run (profile, windows, service, launcher,
 # extraction, pool, upload, app).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -115,6 +115,42 @@ if [[ profile =~ $only ]]; then
     fi
   else
     absent "profile on Windows (wine)" "no Windows build with its benchmark in $windows_build"
+  fi
+fi
+
+# What crosses to other programs, by one program on both platforms: the Windows build under wine
+# beside the Linux build. Its lines are "figure median M ms p99 P ms worst W ms n N [note]".
+if [[ windows =~ $only ]]; then
+  median_of() { awk -v f="$2" 'index($0, f " ") == 1 { for (i = 1; i < NF; i++) if ($i == "median") print $(i + 1) }' "$1"; }
+  worst_of() { awk -v f="$2" 'index($0, f " ") == 1 { for (i = 1; i < NF; i++) if ($i == "worst") print $(i + 1) }' "$1"; }
+  windows_build=${FIGURES_WINDOWS:-build-windows}
+  linux_log=$logs/platform_bench.log windows_log=$logs/platform_bench.windows.log
+  if ! VOMICAM_SOURCE_DIR=$PWD VOMICAM_BUILD_DIR=$(realpath "$build") run_program platform_bench; then
+    absent "Windows (wine) / Linux" "the Linux figures: $(why $?)"
+  elif ! [[ -x $windows_build/run-test.sh ]] ||
+    ! cmake --build "$windows_build" --target platform_bench vomicam-jobs >"$logs/platform_bench.windows.build.log" 2>&1; then
+    absent "Windows (wine) / Linux" "no Windows build with its benchmark in $windows_build"
+  else
+    # The store runs on the Linux side, started by the peer broker the Windows tests use.
+    broker=tests/support/peer-broker.sh spool=$windows_build/peers
+    "$broker" start "$spool" "$build/outside/service/service-standin" "$build/tests/support/raw-peer" node
+    "$windows_build/run-test.sh" "$windows_build/bench/platform/platform_bench.exe" >"$windows_log" 2>&1
+    ran=$?
+    "$broker" stop "$spool"
+    if [[ $ran != 0 ]]; then
+      absent "Windows (wine) / Linux" "failed, see $logs"
+    else
+      for figure in extraction put "round trip"; do
+        case $figure in
+          extraction) name="ExtractClips UI thread, 99 marks, 256 MB" ;;
+          put) name="20 MB put to the store on loopback" ;;
+          *) name="window message round trip" ;;
+        esac
+        w=$(median_of "$windows_log" "$figure") l=$(median_of "$linux_log" "$figure")
+        row "wine / Linux: $name" "$(fmt "$w" 3 ms)" "$(fmt "$l" 3 ms)" "$(ratio "$w" "$l")" \
+          "medians; worst $(fmt "$(worst_of "$windows_log" "$figure")" 1 ms) / $(fmt "$(worst_of "$linux_log" "$figure")" 1 ms)"
+      done
+    fi
   fi
 fi
 

@@ -22,7 +22,6 @@
 
 #include "BatchFolder.h"
 #include "platform/processes/JobBatch.h"
-#include "platform/processes/JobBound.h"
 #include "platform/processes/WebAddress.h"
 #include "Spawn.h"
 

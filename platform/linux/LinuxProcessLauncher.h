@@ -7,17 +7,11 @@
 #include <optional>
 
 #include "platform/ports/ProcessLauncher.h"
+#include "platform/processes/JobPool.h"
 
 namespace platform_linux {
 
-// Where a launcher's batches run: the job runner program, the pool's folder (its slot files
-// and batch files) and its bound, the most jobs of that pool running at once across every
-// program and runner (0: no bound). Separate pools never wait for each other.
-struct JobPool {
-    std::filesystem::path runner;
-    std::filesystem::path folder;
-    int bound = 0;
-};
+using processes::JobPool;
 
 // Processes over posix_spawn, never a shell and never a copy of this process, so a launch
 // costs the same whatever this process holds. A batch goes to one job runner of the pool,

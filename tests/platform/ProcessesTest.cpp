@@ -7,7 +7,7 @@
 #include "tests/support/TempInstallation.h"
 #include "platform/processes/CommandLine.h"
 #include "platform/processes/JobBatch.h"
-#include "platform/processes/JobBound.h"
+#include "platform/processes/JobPool.h"
 #include "platform/processes/JobOutputCheck.h"
 #include "platform/profile/Utf8Path.h"
 

@@ -1,4 +1,4 @@
-#include "JobBound.h"
+#include "JobPool.h"
 
 #include <algorithm>
 
