@@ -15,30 +15,30 @@ namespace {
 constexpr int kBackground = 168;
 constexpr int kIcon = 128;
 
-qtui::DialogTemplate MainTemplate() {
-    using qtui::ControlKind;
+ui::DialogTemplate MainTemplate() {
+    using ui::ControlKind;
     using D = CKESTROUIDlg;
-    const auto button = [](int id, QRect units, bool visible = true, QString text = {}) {
-        return qtui::ControlTemplate{id, ControlKind::PushButton, std::move(text), units, visible};
+    const auto button = [](int id, ui::Rect units, bool visible = true, std::u16string text = {}) {
+        return ui::ControlTemplate{id, ControlKind::PushButton, std::move(text), units, visible};
     };
-    const auto label = [](int id, QString text, QRect units, bool visible = true) {
-        return qtui::ControlTemplate{id, ControlKind::Static, std::move(text), units, visible};
+    const auto label = [](int id, std::u16string text, ui::Rect units, bool visible = true) {
+        return ui::ControlTemplate{id, ControlKind::Static, std::move(text), units, visible};
     };
-    return {102, {243, 167}, qtui::FrameKind::Popup, {},
+    return {102, {243, 167}, ui::FrameKind::Popup, {},
             {
-                label(D::IDC_ACCOUNT, QStringLiteral("未登录"), {7, 9, 92, 8}),
+                label(D::IDC_ACCOUNT, u"未登录", {7, 9, 92, 8}),
                 button(D::IDC_LOGIN, {107, 6, 8, 7}),
                 button(D::IDC_ABOUT, {134, 6, 8, 7}),
                 button(D::IDC_HELP, {161, 6, 8, 7}),
                 button(D::IDC_MINIMISE, {188, 6, 8, 7}),
                 button(D::IDC_CLOSE, {215, 6, 8, 7}),
                 button(D::IDC_CONNECT_DEVICE, {7, 46, 35, 28}, false),
-                label(D::IDC_VERSION, QStringLiteral("V"), {150, 80, 35, 8}),
+                label(D::IDC_VERSION, u"V", {150, 80, 35, 8}),
                 button(D::IDC_SETTINGS, {43, 113, 18, 14}),
-                button(D::IDC_START, {104, 113, 18, 14}, true, QStringLiteral("开始")),
+                button(D::IDC_START, {104, 113, 18, 14}, true, u"开始"),
                 button(D::IDC_CLIP_LIBRARY, {165, 113, 18, 14}),
-                label(D::IDC_STATUS, QStringLiteral("key"), {58, 152, 172, 8}),
-                label(D::IDC_PATH, QStringLiteral("path"), {37, 160, 144, 8}, false),
+                label(D::IDC_STATUS, u"key", {58, 152, 172, 8}),
+                label(D::IDC_PATH, u"path", {37, 160, 144, 8}, false),
             },
             true};
 }
@@ -110,24 +110,24 @@ void CKESTROUIDlg::LoadButtonBitmaps() {
 }
 
 void CKESTROUIDlg::CreateToolTips() {
-    SetupToolTips({{IDC_ABOUT, QStringLiteral("关于")},
-                   {IDC_MINIMISE, QStringLiteral("最小化")},
-                   {IDC_CLOSE, QStringLiteral("关闭")},
-                   {IDC_CLIP_LIBRARY, QStringLiteral("上传Vomi")},
-                   {IDC_SETTINGS, QStringLiteral("设置快捷键")},
-                   {IDC_CONNECT_DEVICE, QStringLiteral("连接移动设备")},
-                   {IDC_HELP, QStringLiteral("帮助")},
-                   {IDC_START, QStringLiteral("开始录制")},
-                   {IDC_LOGIN, QStringLiteral("登录")}});
+    SetupToolTips({{IDC_ABOUT, u"关于"},
+                   {IDC_MINIMISE, u"最小化"},
+                   {IDC_CLOSE, u"关闭"},
+                   {IDC_CLIP_LIBRARY, u"上传Vomi"},
+                   {IDC_SETTINGS, u"设置快捷键"},
+                   {IDC_CONNECT_DEVICE, u"连接移动设备"},
+                   {IDC_HELP, u"帮助"},
+                   {IDC_START, u"开始录制"},
+                   {IDC_LOGIN, u"登录"}});
 }
 
-void CKESTROUIDlg::SetStatusLine(const std::u16string& text) { SetDlgItemText(IDC_STATUS, QString::fromStdU16String(text)); }
+void CKESTROUIDlg::SetStatusLine(const std::u16string& text) { SetDlgItemText(IDC_STATUS, text); }
 
 void CKESTROUIDlg::SetVersionLabel(const std::u16string& text) {
-    SetDlgItemText(IDC_VERSION, QString::fromStdU16String(text));
+    SetDlgItemText(IDC_VERSION, text);
 }
 
-void CKESTROUIDlg::ShowAccount(const std::u16string& text) { SetDlgItemText(IDC_ACCOUNT, QString::fromStdU16String(text)); }
+void CKESTROUIDlg::ShowAccount(const std::u16string& text) { SetDlgItemText(IDC_ACCOUNT, text); }
 
 void CKESTROUIDlg::Repaint() { update(); }
 

@@ -31,26 +31,26 @@ QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-qtui::DialogTemplate LibraryTemplate() {
-    using qtui::ControlKind;
+ui::DialogTemplate LibraryTemplate() {
+    using ui::ControlKind;
     using D = CUpdateWebDlg;
-    constexpr std::uint32_t listStyle = qtui::LBS_SORT | qtui::LBS_NOTIFY;
-    return {140, {391, 233}, qtui::FrameKind::Popup, {},
+    constexpr std::uint32_t listStyle = ui::LBS_SORT | ui::LBS_NOTIFY;
+    return {140, {391, 233}, ui::FrameKind::Popup, {},
             {
-                {qtui::IDCANCEL, ControlKind::PushButton, QStringLiteral("取消"), {359, 7, 23, 14}},
-                {D::IDC_BACK, ControlKind::PushButton, QStringLiteral("back"), {18, 7, 50, 14}},
-                {D::IDC_REFRESH, ControlKind::PushButton, QStringLiteral("刷新"), {53, 33, 20, 14}},
-                {D::IDC_DELETE, ControlKind::PushButton, QStringLiteral("刷新"), {82, 33, 20, 14}},
-                {D::IDC_LIST_CAPTION, ControlKind::Static, QStringLiteral("视频列表"), {11, 36, 35, 10}},
-                {D::IDC_HELP_LINK, ControlKind::Link, QStringLiteral("录制的是黑屏，点击这里"), {288, 36, 89, 10}},
+                {qtui::IDCANCEL, ControlKind::PushButton, u"取消", {359, 7, 23, 14}},
+                {D::IDC_BACK, ControlKind::PushButton, u"back", {18, 7, 50, 14}},
+                {D::IDC_REFRESH, ControlKind::PushButton, u"刷新", {53, 33, 20, 14}},
+                {D::IDC_DELETE, ControlKind::PushButton, u"刷新", {82, 33, 20, 14}},
+                {D::IDC_LIST_CAPTION, ControlKind::Static, u"视频列表", {11, 36, 35, 10}},
+                {D::IDC_HELP_LINK, ControlKind::Link, u"录制的是黑屏，点击这里", {288, 36, 89, 10}},
                 {D::IDC_CLIPS, ControlKind::ListBox, {}, {6, 51, 99, 147}, true, true, listStyle},
                 {D::IDC_PICTURE, ControlKind::ListBox, {}, {115, 51, 269, 141}, true, true, listStyle},
                 {D::IDC_PROGRESS, ControlKind::Progress, {}, {115, 191, 269, 8}},
-                {D::IDC_UPLOAD, ControlKind::PushButton, QStringLiteral("上传"), {115, 202, 50, 14}},
+                {D::IDC_UPLOAD, ControlKind::PushButton, u"上传", {115, 202, 50, 14}},
                 {D::IDC_RESULT, ControlKind::Static, {}, {281, 210, 106, 8}},
-                {qtui::IDOK, ControlKind::DefPushButton, QStringLiteral("OK"), {237, 7, 50, 14}, false},
-                {D::IDC_BROWSE, ControlKind::PushButton, QStringLiteral("浏览"), {187, 7, 50, 14}, false},
-                {D::IDC_SCREENSHOT, ControlKind::PushButton, QStringLiteral("生产截图"), {134, 7, 50, 14}, false},
+                {qtui::IDOK, ControlKind::DefPushButton, u"OK", {237, 7, 50, 14}, false},
+                {D::IDC_BROWSE, ControlKind::PushButton, u"浏览", {187, 7, 50, 14}, false},
+                {D::IDC_SCREENSHOT, ControlKind::PushButton, u"生产截图", {134, 7, 50, 14}, false},
             }};
 }
 
@@ -117,9 +117,9 @@ bool CUpdateWebDlg::OnInitDialog() {
     small.setPixelSize(RESULT_PIXELS);
     m_result->setFont(small);
     Attach<CTranspStatic>(IDC_LIST_CAPTION, 1);
-    SetupToolTips({{IDC_UPLOAD, QStringLiteral("上传Vomi")},
-                   {qtui::IDCANCEL, QStringLiteral("关闭")},
-                   {IDC_REFRESH, QStringLiteral("刷新列表")}});
+    SetupToolTips({{IDC_UPLOAD, u"上传Vomi"},
+                   {qtui::IDCANCEL, u"关闭"},
+                   {IDC_REFRESH, u"刷新列表"}});
 
     auto* link = Item<qtui::LinkCtrl>(IDC_HELP_LINK);
     link->SetLink(QStringLiteral("http://%1/kestroblack.html").arg(QString::fromStdString(m_ports.configuration.SiteHost())),
@@ -169,7 +169,7 @@ std::shared_ptr<ports::ProgressSink> CUpdateWebDlg::Progress() { return Progress
 
 void CUpdateWebDlg::ShowResult(std::u16string_view text) {
     m_result->show();
-    SetDlgItemText(IDC_RESULT, ToQString(text));
+    SetDlgItemText(IDC_RESULT, text);
     update(m_result->geometry());
     m_clips->update();
 }

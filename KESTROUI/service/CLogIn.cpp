@@ -7,25 +7,25 @@ namespace {
 
 using D = CLogIn;
 
-qtui::DialogTemplate LoginTemplate() {
-    using qtui::ControlKind;
-    return {188, {243, 167}, qtui::FrameKind::Popup, {},
+ui::DialogTemplate LoginTemplate() {
+    using ui::ControlKind;
+    return {188, {243, 167}, ui::FrameKind::Popup, {},
             {
-                {D::IDC_USER_NAME_LABEL, ControlKind::Static, QStringLiteral("用户名"), {40, 47, 34, 10}, true, true,
-                 qtui::SS_CENTERIMAGE},
+                {D::IDC_USER_NAME_LABEL, ControlKind::Static, u"用户名", {40, 47, 34, 10}, true, true,
+                 ui::SS_CENTERIMAGE},
                 {D::IDC_USER_NAME, ControlKind::Edit, {}, {76, 45, 124, 13}},
-                {D::IDC_PASSWORD_LABEL, ControlKind::Static, QStringLiteral("密    码"), {40, 66, 34, 10}, true, true,
-                 qtui::SS_CENTERIMAGE},
-                {D::IDC_PASSWORD, ControlKind::Edit, {}, {76, 64, 124, 13}, true, true, qtui::ES_PASSWORD},
-                {D::IDC_MESSAGE, ControlKind::Static, {}, {40, 81, 160, 10}, true, true, qtui::SS_CENTER},
+                {D::IDC_PASSWORD_LABEL, ControlKind::Static, u"密    码", {40, 66, 34, 10}, true, true,
+                 ui::SS_CENTERIMAGE},
+                {D::IDC_PASSWORD, ControlKind::Edit, {}, {76, 64, 124, 13}, true, true, ui::ES_PASSWORD},
+                {D::IDC_MESSAGE, ControlKind::Static, {}, {40, 81, 160, 10}, true, true, ui::SS_CENTER},
                 {D::IDC_REMEMBER, ControlKind::CheckBox, {}, {40, 97, 10, 10}},
-                {D::IDC_REMEMBER_LABEL, ControlKind::Static, QStringLiteral("记住用户名和密码"), {52, 98, 76, 10}},
+                {D::IDC_REMEMBER_LABEL, ControlKind::Static, u"记住用户名和密码", {52, 98, 76, 10}},
                 {D::IDC_AUTO_LOGIN, ControlKind::CheckBox, {}, {140, 97, 10, 10}},
-                {D::IDC_AUTO_LOGIN_LABEL, ControlKind::Static, QStringLiteral("自动登录"), {152, 98, 50, 10}},
-                {D::IDC_LOGIN, ControlKind::PushButton, QStringLiteral("登录"), {42, 121, 160, 27}},
-                {D::IDC_CLOSE, ControlKind::PushButton, QStringLiteral("取消"), {223, 4, 17, 15}},
-                {D::IDC_BACK, ControlKind::PushButton, QStringLiteral("back"), {4, 5, 17, 14}},
-                {D::IDC_REGISTER, ControlKind::PushButton, QStringLiteral("注册"), {190, 150, 40, 12}, false},
+                {D::IDC_AUTO_LOGIN_LABEL, ControlKind::Static, u"自动登录", {152, 98, 50, 10}},
+                {D::IDC_LOGIN, ControlKind::PushButton, u"登录", {42, 121, 160, 27}},
+                {D::IDC_CLOSE, ControlKind::PushButton, u"取消", {223, 4, 17, 15}},
+                {D::IDC_BACK, ControlKind::PushButton, u"back", {4, 5, 17, 14}},
+                {D::IDC_REGISTER, ControlKind::PushButton, u"注册", {190, 150, 40, 12}, false},
             }};
 }
 
@@ -51,8 +51,8 @@ bool CLogIn::OnInitDialog() {
     CheckDlgButton(IDC_REMEMBER, initial.remember);
     CheckDlgButton(IDC_AUTO_LOGIN, initial.autoLogin);
     if (initial.remember) {
-        SetDlgItemText(IDC_USER_NAME, QString::fromStdU16String(initial.userName));
-        SetDlgItemText(IDC_PASSWORD, QString::fromStdU16String(initial.password));
+        SetDlgItemText(IDC_USER_NAME, initial.userName);
+        SetDlgItemText(IDC_PASSWORD, initial.password);
     }
     struct Pictures { int id, normal, pressed, hover; };
     for (const Pictures& b : {Pictures{IDC_LOGIN, 218, 239, 219}, Pictures{IDC_CLOSE, 172, 182, 173},
@@ -61,7 +61,7 @@ bool CLogIn::OnInitDialog() {
         button->LoadBitmaps(b.normal, b.pressed, b.hover);
         button->SizeToContent();
     }
-    SetupToolTips({{IDC_LOGIN, QStringLiteral("登录")}, {IDC_CLOSE, QStringLiteral("取消")}});
+    SetupToolTips({{IDC_LOGIN, u"登录"}, {IDC_CLOSE, u"取消"}});
     return true;
 }
 
@@ -74,10 +74,10 @@ bool CLogIn::PreTranslateMessage(const qtui::Msg& msg) {
 }
 
 void CLogIn::OnLogin() {
-    const LoginInput input{GetDlgItemText(IDC_USER_NAME).toStdU16String(),
-                           GetDlgItemText(IDC_PASSWORD).toStdU16String(), IsDlgButtonChecked(IDC_REMEMBER),
+    const LoginInput input{GetDlgItemText(IDC_USER_NAME),
+                           GetDlgItemText(IDC_PASSWORD), IsDlgButtonChecked(IDC_REMEMBER),
                            IsDlgButtonChecked(IDC_AUTO_LOGIN)};
     const LoginResult result = LogIn(m_client, m_state, m_boxes, input);
-    if (result.messageLine) SetDlgItemText(IDC_MESSAGE, QString::fromStdU16String(*result.messageLine));
+    if (result.messageLine) SetDlgItemText(IDC_MESSAGE, *result.messageLine);
     if (result.succeeded) EndDialog(qtui::IDOK);
 }

@@ -7,20 +7,20 @@ namespace {
 
 using D = CNewAboutDlg;
 
-qtui::DialogTemplate AboutTemplate() {
-    using qtui::ControlKind;
-    return {187, {243, 167}, qtui::FrameKind::Popup, {},
+ui::DialogTemplate AboutTemplate() {
+    using ui::ControlKind;
+    return {187, {243, 167}, ui::FrameKind::Popup, {},
             {
-                {D::IDC_CURRENT_CAPTION, ControlKind::Static, QStringLiteral("当前软件版本："), {40, 46, 64, 10}},
+                {D::IDC_CURRENT_CAPTION, ControlKind::Static, u"当前软件版本：", {40, 46, 64, 10}},
                 {D::IDC_CURRENT_VERSION, ControlKind::Static, {}, {106, 46, 96, 10}},
-                {D::IDC_NEWEST_CAPTION, ControlKind::Static, QStringLiteral("最新软件版本："), {40, 61, 64, 10}},
+                {D::IDC_NEWEST_CAPTION, ControlKind::Static, u"最新软件版本：", {40, 61, 64, 10}},
                 {D::IDC_NEWEST_VERSION, ControlKind::Static, {}, {106, 61, 96, 10}},
                 {D::IDC_DESCRIPTION, ControlKind::Static, {}, {40, 77, 164, 26}},
-                {D::IDC_TAGLINE, ControlKind::Static, QStringLiteral("Vomicam：英雄联盟精彩时刻，一键留存"),
-                 {40, 106, 164, 10}, true, true, qtui::SS_CENTER},
-                {D::IDC_UPDATE, ControlKind::PushButton, QStringLiteral("更新"), {42, 121, 160, 27}},
+                {D::IDC_TAGLINE, ControlKind::Static, u"Vomicam：英雄联盟精彩时刻，一键留存",
+                 {40, 106, 164, 10}, true, true, ui::SS_CENTER},
+                {D::IDC_UPDATE, ControlKind::PushButton, u"更新", {42, 121, 160, 27}},
                 {D::IDC_CLOSE, ControlKind::PushButton, {}, {223, 4, 17, 15}},
-                {D::IDC_BACK, ControlKind::PushButton, QStringLiteral("back"), {4, 5, 17, 14}},
+                {D::IDC_BACK, ControlKind::PushButton, u"back", {4, 5, 17, 14}},
             }};
 }
 
@@ -46,14 +46,14 @@ bool CNewAboutDlg::OnInitDialog() {
         button->LoadBitmaps(b.normal, b.pressed, b.hover, b.disabled);
         button->SizeToContent();
     }
-    SetupToolTips({{IDC_UPDATE, QStringLiteral("更新")}, {IDC_CLOSE, QStringLiteral("关闭")}});
+    SetupToolTips({{IDC_UPDATE, u"更新"}, {IDC_CLOSE, u"关闭"}});
 
-    SetDlgItemText(IDC_CURRENT_VERSION, QString::fromStdU16String(ProgramVersion()));
+    SetDlgItemText(IDC_CURRENT_VERSION, ProgramVersion());
 
     const AboutContent content = CheckVersion(m_client, m_boxes);
-    SetDlgItemText(IDC_DESCRIPTION, QString::fromStdU16String(content.description));
+    SetDlgItemText(IDC_DESCRIPTION, content.description);
     m_downloadAddress = content.downloadAddress;
-    SetDlgItemText(IDC_NEWEST_VERSION, QString::fromStdU16String(content.newestVersion));
+    SetDlgItemText(IDC_NEWEST_VERSION, content.newestVersion);
     if (content.compulsoryUpdateMessage) m_boxes.Show(*content.compulsoryUpdateMessage);
     GetDlgItem(IDC_UPDATE)->setEnabled(content.updateEnabled);
     return true;

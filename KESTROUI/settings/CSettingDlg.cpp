@@ -8,42 +8,42 @@ namespace {
 
 using D = CSettingDlg;
 
-qtui::DialogTemplate SettingsTemplate() {
-    using qtui::ControlKind;
+ui::DialogTemplate SettingsTemplate() {
+    using ui::ControlKind;
     constexpr bool hidden = false;
     constexpr bool disabled = false;
-    return {103, {243, 167}, qtui::FrameKind::Popup, {},
+    return {103, {243, 167}, ui::FrameKind::Popup, {},
             {
                 {D::IDC_MODE_REPLAY, ControlKind::RadioButton, {}, {30, 44, 10, 10}},
-                {D::IDC_MODE_REPLAY_LABEL, ControlKind::Static, QStringLiteral("回放模式"), {42, 45, 60, 10}},
+                {D::IDC_MODE_REPLAY_LABEL, ControlKind::Static, u"回放模式", {42, 45, 60, 10}},
                 {D::IDC_MODE_ADVANCE, ControlKind::RadioButton, {}, {120, 44, 10, 10}},
-                {D::IDC_MODE_ADVANCE_LABEL, ControlKind::Static, QStringLiteral("提前录制模式"), {132, 45, 70, 10}},
+                {D::IDC_MODE_ADVANCE_LABEL, ControlKind::Static, u"提前录制模式", {132, 45, 70, 10}},
                 {D::IDC_MODE_SMART, ControlKind::RadioButton, {}, {30, 150, 10, 10}, hidden},
-                {D::IDC_MODE_SMART_LABEL, ControlKind::Static, QStringLiteral("智能录制模式"), {42, 151, 60, 10},
+                {D::IDC_MODE_SMART_LABEL, ControlKind::Static, u"智能录制模式", {42, 151, 60, 10},
                  hidden},
                 {D::IDC_AUTO_DELETE, ControlKind::CheckBox, {}, {30, 62, 10, 10}},
-                {D::IDC_AUTO_DELETE_LABEL, ControlKind::Static, QStringLiteral("自动删除Vomi"), {42, 63, 80, 10}},
-                {D::IDC_INTERVAL_LABEL, ControlKind::Static, QStringLiteral("删除间隔时间（小时）"),
+                {D::IDC_AUTO_DELETE_LABEL, ControlKind::Static, u"自动删除Vomi", {42, 63, 80, 10}},
+                {D::IDC_INTERVAL_LABEL, ControlKind::Static, u"删除间隔时间（小时）",
                  {30, 80, 84, 10}},
-                {D::IDC_INTERVAL, ControlKind::Static, QStringLiteral("10"), {118, 79, 40, 11}, true, true,
-                 qtui::SS_CENTER | qtui::SS_CENTERIMAGE},
+                {D::IDC_INTERVAL, ControlKind::Static, u"10", {118, 79, 40, 11}, true, true,
+                 ui::SS_CENTER | ui::SS_CENTERIMAGE},
                 {D::IDC_INTERVAL_ARROWS, ControlKind::UpDown, {}, {159, 77, 10, 15}},
-                {D::IDC_START_HOTKEY_LABEL, ControlKind::Static, QStringLiteral("开始录制快捷键"), {30, 98, 62, 10}},
+                {D::IDC_START_HOTKEY_LABEL, ControlKind::Static, u"开始录制快捷键", {30, 98, 62, 10}},
                 {D::IDC_START_HOTKEY, ControlKind::Edit, {}, {96, 97, 96, 11}, true, true,
-                 qtui::ES_READONLY},
-                {D::IDC_CHANGE_START, ControlKind::PushButton, QStringLiteral("修改"), {196, 96, 29, 12}},
-                {D::IDC_SAVE, ControlKind::PushButton, QStringLiteral("保存"), {42, 121, 160, 27}},
-                {D::IDC_CLOSE, ControlKind::PushButton, QStringLiteral("取消"), {223, 4, 17, 15}},
-                {D::IDC_BACK, ControlKind::PushButton, QStringLiteral("back"), {4, 5, 17, 14}},
-                {D::IDC_AUTO_STOP, ControlKind::CheckBox, QStringLiteral("是否自动录制28秒"), {120, 150, 90, 10},
+                 ui::ES_READONLY},
+                {D::IDC_CHANGE_START, ControlKind::PushButton, u"修改", {196, 96, 29, 12}},
+                {D::IDC_SAVE, ControlKind::PushButton, u"保存", {42, 121, 160, 27}},
+                {D::IDC_CLOSE, ControlKind::PushButton, u"取消", {223, 4, 17, 15}},
+                {D::IDC_BACK, ControlKind::PushButton, u"back", {4, 5, 17, 14}},
+                {D::IDC_AUTO_STOP, ControlKind::CheckBox, u"是否自动录制28秒", {120, 150, 90, 10},
                  hidden},
-                {D::IDC_STOP_HOTKEY_LABEL, ControlKind::Static, QStringLiteral("停止录制快捷键"), {30, 112, 62, 10},
+                {D::IDC_STOP_HOTKEY_LABEL, ControlKind::Static, u"停止录制快捷键", {30, 112, 62, 10},
                  hidden},
-                {D::IDC_STOP_HOTKEY, ControlKind::Edit, {}, {96, 111, 96, 11}, hidden, disabled, qtui::ES_READONLY},
-                {D::IDC_CHANGE_STOP, ControlKind::PushButton, QStringLiteral("修改"), {196, 110, 29, 12}, hidden},
-                {D::IDC_FOLDER_LABEL, ControlKind::Static, QStringLiteral("视频存储路径"), {30, 126, 62, 10}, hidden},
-                {D::IDC_FOLDER, ControlKind::Edit, {}, {96, 125, 96, 11}, hidden, disabled, qtui::ES_READONLY},
-                {D::IDC_BROWSE, ControlKind::PushButton, QStringLiteral("浏览"), {196, 124, 29, 12}, hidden},
+                {D::IDC_STOP_HOTKEY, ControlKind::Edit, {}, {96, 111, 96, 11}, hidden, disabled, ui::ES_READONLY},
+                {D::IDC_CHANGE_STOP, ControlKind::PushButton, u"修改", {196, 110, 29, 12}, hidden},
+                {D::IDC_FOLDER_LABEL, ControlKind::Static, u"视频存储路径", {30, 126, 62, 10}, hidden},
+                {D::IDC_FOLDER, ControlKind::Edit, {}, {96, 125, 96, 11}, hidden, disabled, ui::ES_READONLY},
+                {D::IDC_BROWSE, ControlKind::PushButton, u"浏览", {196, 124, 29, 12}, hidden},
             }};
 }
 
@@ -81,9 +81,9 @@ bool CSettingDlg::OnInitDialog() {
     CenterWindow();
 
     const settings::SettingsShown shown = m_editor.Open();
-    SetDlgItemText(IDC_FOLDER, QString::fromStdU16String(shown.saveFolder));
-    SetDlgItemText(IDC_START_HOTKEY, QString::fromStdU16String(shown.startHotkeyName));
-    SetDlgItemText(IDC_STOP_HOTKEY, QString::fromStdU16String(shown.stopHotkeyName));
+    SetDlgItemText(IDC_FOLDER, shown.saveFolder);
+    SetDlgItemText(IDC_START_HOTKEY, shown.startHotkeyName);
+    SetDlgItemText(IDC_STOP_HOTKEY, shown.stopHotkeyName);
     for (int id : {IDC_START_HOTKEY, IDC_STOP_HOTKEY, IDC_FOLDER}) GetDlgItem(id)->setEnabled(false);
     CheckDlgButton(IDC_AUTO_STOP, shown.autoStop);
 
@@ -94,9 +94,9 @@ bool CSettingDlg::OnInitDialog() {
         button->LoadBitmaps(b.normal, b.pressed, b.hover);
         button->SizeToContent();
     }
-    SetupToolTips({{IDC_SAVE, QStringLiteral("保存")}, {IDC_CLOSE, QStringLiteral("关闭")}});
+    SetupToolTips({{IDC_SAVE, u"保存"}, {IDC_CLOSE, u"关闭"}});
 
-    SetDlgItemText(IDC_INTERVAL, QString::fromStdU16String(shown.interval));
+    SetDlgItemText(IDC_INTERVAL, shown.interval);
     CheckDlgButton(IDC_AUTO_DELETE, shown.autoDelete);
     CheckDlgButton(ModeButton(shown.recordMode), true);
     return true;
@@ -113,18 +113,18 @@ bool CSettingDlg::PreTranslateMessage(const qtui::Msg& msg) {
     return false;
 }
 
-void CSettingDlg::OnMButtonDown(QPoint) {
+void CSettingDlg::OnMButtonDown(ui::Point) {
     if (HasFocus(IDC_START_HOTKEY)) ShowCaptured(m_editor.CaptureMiddleButton());
 }
 
 void CSettingDlg::ShowCaptured(const std::u16string& name) {
-    SetDlgItemText(IDC_START_HOTKEY, QString());
-    SetDlgItemText(IDC_START_HOTKEY, QString::fromStdU16String(name));
+    SetDlgItemText(IDC_START_HOTKEY, u"");
+    SetDlgItemText(IDC_START_HOTKEY, name);
     update();
 }
 
 void CSettingDlg::OnChangeStart() {
-    SetDlgItemText(IDC_START_HOTKEY, QString());
+    SetDlgItemText(IDC_START_HOTKEY, u"");
     GetDlgItem(IDC_START_HOTKEY)->setEnabled(true);
     GotoDlgCtrl(IDC_START_HOTKEY);
     qtui::MoveCursorBy(QPoint(0, 20));
@@ -132,12 +132,12 @@ void CSettingDlg::OnChangeStart() {
 
 int CSettingDlg::OnIntervalArrow(const qtui::UpDownChange& change) {
     if (const auto shown = m_editor.OnIntervalArrow(change.delta))
-        SetDlgItemText(IDC_INTERVAL, QString::fromStdU16String(*shown));
+        SetDlgItemText(IDC_INTERVAL, *shown);
     return 0;
 }
 
 void CSettingDlg::OnSave() {
-    m_editor.Save({GetDlgItemText(IDC_FOLDER).toStdU16String(), IsDlgButtonChecked(IDC_AUTO_STOP),
+    m_editor.Save({GetDlgItemText(IDC_FOLDER), IsDlgButtonChecked(IDC_AUTO_STOP),
                    IsDlgButtonChecked(IDC_AUTO_DELETE), ChosenMode(*this)});
     EndDialog(qtui::IDCANCEL);
 }

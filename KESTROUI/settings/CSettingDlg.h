@@ -42,7 +42,7 @@ public:
 protected:
     bool OnInitDialog() override;
     bool PreTranslateMessage(const qtui::Msg& msg) override;
-    void OnMButtonDown(QPoint point) override;
+    void OnMButtonDown(ui::Point point) override;
 
 private:
     void OnChangeStart();

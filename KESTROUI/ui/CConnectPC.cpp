@@ -2,12 +2,12 @@
 
 namespace {
 
-qtui::DialogTemplate ConnectTemplate() {
-    using qtui::ControlKind;
-    return {141, {316, 183}, qtui::FrameKind::Captioned, QStringLiteral("Dialog"),
+ui::DialogTemplate ConnectTemplate() {
+    using ui::ControlKind;
+    return {141, {316, 183}, ui::FrameKind::Captioned, u"Dialog",
             {
-                {qtui::IDOK, ControlKind::DefPushButton, QStringLiteral("OK"), {205, 162, 50, 14}},
-                {qtui::IDCANCEL, ControlKind::PushButton, QStringLiteral("Cancel"), {259, 162, 50, 14}},
+                {qtui::IDOK, ControlKind::DefPushButton, u"OK", {205, 162, 50, 14}},
+                {qtui::IDCANCEL, ControlKind::PushButton, u"Cancel", {259, 162, 50, 14}},
             }};
 }
 

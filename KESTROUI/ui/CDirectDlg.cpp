@@ -11,15 +11,15 @@ namespace {
 
 const QSize PICTURE_SIZE(474, 308);
 
-qtui::DialogTemplate GuideTemplate() {
-    using qtui::ControlKind;
-    return {241, {392, 234}, qtui::FrameKind::Popup, {},
+ui::DialogTemplate GuideTemplate() {
+    using ui::ControlKind;
+    return {241, {392, 234}, ui::FrameKind::Popup, {},
             {
                 {CDirectDlg::IDC_PICTURE, ControlKind::ListBox, {}, {38, 21, 316, 190}},
-                {CDirectDlg::IDC_PREVIOUS, ControlKind::PushButton, QStringLiteral("<"), {4, 98, 27, 37}},
-                {CDirectDlg::IDC_NEXT, ControlKind::PushButton, QStringLiteral(">"), {361, 98, 27, 37}},
-                {qtui::IDOK, ControlKind::DefPushButton, QStringLiteral("进入Vomicam"), {116, 103, 160, 27}},
-                {qtui::IDCANCEL, ControlKind::PushButton, QStringLiteral("取消"), {330, 212, 50, 14}, false},
+                {CDirectDlg::IDC_PREVIOUS, ControlKind::PushButton, u"<", {4, 98, 27, 37}},
+                {CDirectDlg::IDC_NEXT, ControlKind::PushButton, u">", {361, 98, 27, 37}},
+                {qtui::IDOK, ControlKind::DefPushButton, u"进入Vomicam", {116, 103, 160, 27}},
+                {qtui::IDCANCEL, ControlKind::PushButton, u"取消", {330, 212, 50, 14}, false},
             }};
 }
 

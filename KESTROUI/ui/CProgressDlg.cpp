@@ -4,12 +4,12 @@
 
 namespace {
 
-qtui::DialogTemplate ProgressTemplate() {
-    using qtui::ControlKind;
-    return {256, {243, 167}, qtui::FrameKind::Popup, {},
+ui::DialogTemplate ProgressTemplate() {
+    using ui::ControlKind;
+    return {256, {243, 167}, ui::FrameKind::Popup, {},
             {
-                {0, ControlKind::Static, QStringLiteral("正在生产Vomi，请稍后..."), {30, 62, 183, 12}, true, true,
-                 qtui::SS_CENTER},
+                {0, ControlKind::Static, u"正在生产Vomi，请稍后...", {30, 62, 183, 12}, true, true,
+                 ui::SS_CENTER},
                 {CProgressDlg::IDC_PROGRESS, ControlKind::Progress, {}, {30, 80, 183, 9}},
             }};
 }

@@ -4,13 +4,13 @@
 
 #include "platform/qt/Bitmaps.h"
 
-CSkinnedDialog::CSkinnedDialog(qtui::DialogTemplate dialogTemplate, SkinOptions skin, ports::MessageBox& boxes,
+CSkinnedDialog::CSkinnedDialog(ui::DialogTemplate dialogTemplate, SkinOptions skin, ports::MessageBox& boxes,
                                ports::TimerHost* timers)
     : qtui::Dialog(std::move(dialogTemplate), boxes, timers), m_skin(skin) {}
 
 CSkinnedDialog::~CSkinnedDialog() = default;
 
-qtui::HitArea CSkinnedDialog::OnNcHitTest(QPoint clientPoint) {
+qtui::HitArea CSkinnedDialog::OnNcHitTest(ui::Point clientPoint) {
     const qtui::HitArea area = qtui::Dialog::OnNcHitTest(clientPoint);
     return m_skin.dragBySurface && area == qtui::HitArea::Client ? qtui::HitArea::Caption : area;
 }
@@ -19,8 +19,8 @@ void CSkinnedDialog::SetupToolTips(const std::vector<ToolText>& tools) {
     m_toolTip = std::make_unique<qtui::ToolTipCtrl>(this);
     for (const ToolText& tool : tools) m_toolTip->AddTool(GetDlgItem(tool.id), tool.text);
     m_toolTip->SetDelayTimeAutomatic(500);
-    m_toolTip->SetTipTextColor(QColor(128, 100, 255));
-    m_toolTip->SetTipBkColor(Qt::white);
+    m_toolTip->SetTipTextColor({128, 100, 255});
+    m_toolTip->SetTipBkColor({255, 255, 255});
     m_toolTip->Activate(true);
 }
 
@@ -34,9 +34,9 @@ bool CSkinnedDialog::PreTranslateMessage(const qtui::Msg& msg) {
     return false;
 }
 
-qtui::ControlColours CSkinnedDialog::OnCtlColor(qtui::ControlKind kind) {
-    if (m_skin.transparentGreyLabels && kind == qtui::ControlKind::Static)
-        return {true, QColor(0x82, 0x82, 0x82)};
+qtui::ControlColours CSkinnedDialog::OnCtlColor(ui::ControlKind kind) {
+    if (m_skin.transparentGreyLabels && kind == ui::ControlKind::Static)
+        return {true, ui::Colour{0x82, 0x82, 0x82}};
     return qtui::Dialog::OnCtlColor(kind);
 }
 

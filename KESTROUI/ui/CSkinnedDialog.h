@@ -16,7 +16,7 @@ struct SkinOptions {
 
 struct ToolText {
     int id;
-    QString text;
+    std::u16string text;
 };
 
 // The common frame of the borderless dialogs: background picture, dragging by the surface,
@@ -24,11 +24,11 @@ struct ToolText {
 class CSkinnedDialog : public qtui::Dialog {
     Q_OBJECT
 public:
-    CSkinnedDialog(qtui::DialogTemplate dialogTemplate, SkinOptions skin, ports::MessageBox& boxes,
+    CSkinnedDialog(ui::DialogTemplate dialogTemplate, SkinOptions skin, ports::MessageBox& boxes,
                    ports::TimerHost* timers = nullptr);
     ~CSkinnedDialog() override;
 
-    qtui::HitArea OnNcHitTest(QPoint clientPoint) override;
+    qtui::HitArea OnNcHitTest(ui::Point clientPoint) override;
     const qtui::ToolTipCtrl* ToolTips() const { return m_toolTip.get(); }
 
 protected:
@@ -37,7 +37,7 @@ protected:
     // The cancel command on a close or back button.
     void MapCancel(int id);
     bool PreTranslateMessage(const qtui::Msg& msg) override;
-    qtui::ControlColours OnCtlColor(qtui::ControlKind kind) override;
+    qtui::ControlColours OnCtlColor(ui::ControlKind kind) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

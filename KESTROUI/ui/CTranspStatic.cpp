@@ -2,10 +2,10 @@
 
 #include <QPainter>
 
-#include "platform/qt/DialogTemplate.h"
+#include "platform/dialogs/DialogTemplate.h"
 
 TextFlags TextFlagsOf(std::uint32_t style) {
-    using namespace qtui;
+    using namespace ui;
     TextFlags flags;
     const std::uint32_t align = style & 0x3;
     flags.horizontal = align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;

@@ -15,6 +15,7 @@
 
 #include <exception>
 
+#include "Convert.h"
 #include "LinkCtrl.h"
 #include "ListBox.h"
 #include "QtMessageBox.h"
@@ -55,7 +56,7 @@ std::u16string ErrorTextOf(std::exception_ptr failure) {
 
 }  // namespace
 
-Dialog::Dialog(DialogTemplate dialogTemplate, ports::MessageBox& boxes, ports::TimerHost* timers)
+Dialog::Dialog(ui::DialogTemplate dialogTemplate, ports::MessageBox& boxes, ports::TimerHost* timers)
     : QDialog(nullptr), m_template(std::move(dialogTemplate)), m_boxes(boxes), m_timers(timers) {
     if (!m_timers) {
         m_ownTimers = std::make_unique<QtTimerHost>([this](int id) { DispatchTimer(id); });
@@ -67,11 +68,11 @@ Dialog::Dialog(DialogTemplate dialogTemplate, ports::MessageBox& boxes, ports::T
                                 ? Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                                 : Qt::Dialog;
-    if (m_template.frame == FrameKind::Popup) flags |= Qt::FramelessWindowHint;
+    if (m_template.frame == ui::FrameKind::Popup) flags |= Qt::FramelessWindowHint;
     setWindowFlags(flags);
-    setWindowTitle(m_template.caption.isEmpty() ? PROGRAM_CAPTION : m_template.caption);
+    setWindowTitle(m_template.caption.empty() ? PROGRAM_CAPTION : ToQt(m_template.caption));
     setFont(DialogFont());
-    setFixedSize(PixelsOfDialogUnits(m_template.units));
+    setFixedSize(ToQt(ui::PixelsOfDialogUnits(m_template.units)));
     qApp->installEventFilter(this);
 }
 
@@ -96,9 +97,9 @@ void Dialog::EndDialog(int result) {
 }
 
 void Dialog::CreateControls() {
-    for (const ControlTemplate& item : m_template.controls) {
+    for (const ui::ControlTemplate& item : m_template.controls) {
         QWidget* control = CreateControl(item);
-        control->setGeometry(PixelsOfDialogUnits(item.units));
+        control->setGeometry(ToQt(ui::PixelsOfDialogUnits(item.units)));
         control->setVisible(item.visible);
         control->setEnabled(item.enabled);
         m_controls[item.id] = control;
@@ -106,27 +107,29 @@ void Dialog::CreateControls() {
     }
 }
 
-QWidget* Dialog::CreateControl(const ControlTemplate& item) {
+QWidget* Dialog::CreateControl(const ui::ControlTemplate& item) {
+    using ui::ControlKind;
+    const QString text = ToQt(item.text);
     switch (item.kind) {
     case ControlKind::PushButton:
     case ControlKind::DefPushButton: {
-        auto* button = new QPushButton(item.text, this);
+        auto* button = new QPushButton(text, this);
         button->setAutoDefault(false);
         return button;
     }
-    case ControlKind::CheckBox: return new QCheckBox(item.text, this);
-    case ControlKind::RadioButton: return new QRadioButton(item.text, this);
+    case ControlKind::CheckBox: return new QCheckBox(text, this);
+    case ControlKind::RadioButton: return new QRadioButton(text, this);
     case ControlKind::Edit: {
-        auto* edit = new QLineEdit(item.text, this);
-        if (item.style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
-        edit->setReadOnly((item.style & ES_READONLY) != 0);
+        auto* edit = new QLineEdit(text, this);
+        if (item.style & ui::ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
+        edit->setReadOnly((item.style & ui::ES_READONLY) != 0);
         return edit;
     }
     case ControlKind::ListBox: return new ListBox(item.style, this);
     case ControlKind::UpDown: return new UpDownCtrl(this);
     case ControlKind::Link: {
         auto* link = new LinkCtrl(this);
-        link->SetWindowText(item.text);
+        link->SetWindowText(text);
         return link;
     }
     case ControlKind::Progress: {
@@ -141,16 +144,16 @@ QWidget* Dialog::CreateControl(const ControlTemplate& item) {
     auto* label = new QLabel(this);
     // Texts come from the service and from files; markup in them is shown as it is.
     label->setTextFormat(Qt::PlainText);
-    label->setText(item.text);
+    label->setText(text);
     const std::uint32_t align = item.style & 0x3;
-    label->setAlignment((align == SS_CENTER ? Qt::AlignHCenter : align == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
-                        ((item.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
-    label->setWordWrap(!(item.style & (SS_CENTERIMAGE | 0x4 | 0x8)));
-    const ControlColours colours = OnCtlColor(ControlKind::Static);
+    label->setAlignment((align == ui::SS_CENTER ? Qt::AlignHCenter : align == ui::SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+                        ((item.style & ui::SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+    label->setWordWrap(!(item.style & (ui::SS_CENTERIMAGE | 0x4 | 0x8)));
+    const ControlColours colours = OnCtlColor(ui::ControlKind::Static);
     label->setAutoFillBackground(!colours.transparent);
     if (colours.text) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *colours.text);
+        palette.setColor(QPalette::WindowText, ToQt(*colours.text));
         label->setPalette(palette);
     }
     return label;
@@ -174,7 +177,7 @@ void Dialog::Adopt(int id, QWidget* control) {
 void Dialog::ConnectCommand(int id, QWidget* control) {
     if (auto* button = qobject_cast<QAbstractButton*>(control))
         connect(button, &QAbstractButton::clicked, this, [this, id] { SendCommand(id); });
-    if (auto* list = qobject_cast<ListBox*>(control); list && (list->Style() & LBS_NOTIFY))
+    if (auto* list = qobject_cast<ListBox*>(control); list && (list->Style() & ui::LBS_NOTIFY))
         connect(list, &ListBox::UserSelectionChange, this, [this, id] { SendCommand(id, LBN_SELCHANGE); });
     if (auto* upDown = qobject_cast<UpDownCtrl*>(control))
         upDown->SetDeltaPosHandler([this, id](const UpDownChange& change) { return DispatchDeltaPos(id, change); });
@@ -185,9 +188,9 @@ QWidget* Dialog::GetDlgItem(int id) const {
     return it == m_controls.end() ? nullptr : it->second.data();
 }
 
-void Dialog::SetDlgItemText(int id, const QString& text) { SetTextOf(GetDlgItem(id), text); }
+void Dialog::SetDlgItemText(int id, std::u16string_view text) { SetTextOf(GetDlgItem(id), ToQt(text)); }
 
-QString Dialog::GetDlgItemText(int id) const { return TextOf(GetDlgItem(id)); }
+std::u16string Dialog::GetDlgItemText(int id) const { return FromQt(TextOf(GetDlgItem(id))); }
 
 void Dialog::CheckDlgButton(int id, bool checked) {
     auto* button = Item<QAbstractButton>(id);
@@ -289,12 +292,12 @@ ports::MessageBoxAnswer Dialog::MessageBox(const std::u16string& text, ports::Me
 }
 
 std::uint32_t Dialog::TemplateStyleOf(int id) const {
-    for (const ControlTemplate& item : m_template.controls)
+    for (const ui::ControlTemplate& item : m_template.controls)
         if (item.id == id) return item.style;
     return 0;
 }
 
-HitArea Dialog::OnNcHitTest(QPoint) { return HitArea::Client; }
+HitArea Dialog::OnNcHitTest(ui::Point) { return HitArea::Client; }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
@@ -316,10 +319,10 @@ void Dialog::mousePressEvent(QMouseEvent* event) {
         // labels let clicks through to the surface.
         const QPoint point = event->position().toPoint();
         QWidget* under = childAt(point);
-        if (!under || qobject_cast<QLabel*>(under)) Guarded([&] { OnMButtonDown(point); });
+        if (!under || qobject_cast<QLabel*>(under)) Guarded([&] { OnMButtonDown(FromQt(point)); });
         return;
     }
-    if (event->button() != Qt::LeftButton || OnNcHitTest(event->position().toPoint()) != HitArea::Caption) {
+    if (event->button() != Qt::LeftButton || OnNcHitTest(FromQt(event->position().toPoint())) != HitArea::Caption) {
         QDialog::mousePressEvent(event);
         return;
     }

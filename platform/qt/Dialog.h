@@ -1,5 +1,4 @@
 #pragma once
-#include <QColor>
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
@@ -9,8 +8,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "DialogTemplate.h"
+#include "platform/dialogs/DialogTemplate.h"
 #include "Messages.h"
 #include "UpDownCtrl.h"
 #include "platform/ports/ProgressSink.h"
@@ -31,7 +31,7 @@ enum class HitArea { Client, Caption };
 // How a plain label (QLabel made from a Static template item) is coloured.
 struct ControlColours {
     bool transparent = false;       // draw the text straight onto the dialog's surface
-    std::optional<QColor> text;     // none keeps the palette's text colour
+    std::optional<ui::Colour> text;  // none keeps the palette's text colour
 };
 
 // The dialog base of the class-library stand-in. It creates its controls from a template in
@@ -44,7 +44,7 @@ class Dialog : public QDialog {
 public:
     // timers: nullptr makes the dialog own Qt timers; a given host (a test's fake) must deliver
     // its ticks to DispatchTimer.
-    Dialog(DialogTemplate dialogTemplate, ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
+    Dialog(ui::DialogTemplate dialogTemplate, ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
     ~Dialog() override;
 
     // Creates the controls and runs OnInitDialog, once; DoModal does it by itself.
@@ -55,8 +55,8 @@ public:
     QWidget* GetDlgItem(int id) const;
     template <class T>
     T* Item(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
-    void SetDlgItemText(int id, const QString& text);
-    QString GetDlgItemText(int id) const;
+    void SetDlgItemText(int id, std::u16string_view text);
+    std::u16string GetDlgItemText(int id) const;
 
     void SetTimer(int id, std::int64_t periodMs);
     void KillTimer(int id);
@@ -96,7 +96,7 @@ public:
                                        ports::MessageBoxButtons buttons = ports::MessageBoxButtons::Ok);
     // The system's answer for a point of the client area; subclasses may answer Caption
     // to let the window be dragged by its surface.
-    virtual HitArea OnNcHitTest(QPoint clientPoint);
+    virtual HitArea OnNcHitTest(ui::Point clientPoint);
     // The style bits of the template's item id, 0 when there is none.
     std::uint32_t TemplateStyleOf(int id) const;
 
@@ -107,7 +107,7 @@ protected:
     virtual bool PreTranslateMessage(const Msg&) { return false; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
-    virtual ControlColours OnCtlColor(ControlKind) { return {}; }
+    virtual ControlColours OnCtlColor(ui::ControlKind) { return {}; }
 
     // Message-map entry: command id runs handler instead of the default (OK, cancel, nothing).
     void OnCommand(int id, std::function<void()> handler);
@@ -119,7 +119,7 @@ protected:
     void OnDeltaPos(int id, std::function<int(const UpDownChange&)> handler);
     // A middle-button press on the dialog's own surface (or on a label, which lets clicks
     // through), not on a button, field or other control; point in client coordinates.
-    virtual void OnMButtonDown(QPoint) {}
+    virtual void OnMButtonDown(ui::Point) {}
 
     // Replaces the template's control id by a control of type T made with args, keeping its
     // id, geometry, visibility, enabled state, focus policy (when T takes none of its own) and
@@ -144,13 +144,13 @@ protected:
 
 private:
     void CreateControls();
-    QWidget* CreateControl(const ControlTemplate& item);
+    QWidget* CreateControl(const ui::ControlTemplate& item);
     void Adopt(int id, QWidget* control);
     void ConnectCommand(int id, QWidget* control);
     int DispatchDeltaPos(int id, const UpDownChange& change);
     void Guarded(const std::function<void()>& work);
 
-    DialogTemplate m_template;
+    ui::DialogTemplate m_template;
     ports::MessageBox& m_boxes;
     std::unique_ptr<ports::TimerHost> m_ownTimers;
     ports::TimerHost* m_timers;

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "DialogTemplate.h"
+#include "platform/dialogs/DialogTemplate.h"
 
 namespace qtui {
 
@@ -15,7 +15,7 @@ ListBox::ListBox(std::uint32_t style, QWidget* parent) : QListWidget(parent), m_
 
 int ListBox::AddString(const QString& text) {
     int index = count();
-    if (m_style & LBS_SORT) {
+    if (m_style & ui::LBS_SORT) {
         // After equal texts, so items added in order keep it.
         index = 0;
         while (index < count() && QString::compare(item(index)->text(), text, Qt::CaseInsensitive) <= 0) ++index;

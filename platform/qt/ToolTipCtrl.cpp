@@ -15,8 +15,8 @@ ToolTipCtrl::ToolTipCtrl(QWidget* owner) : m_owner(owner) {
 
 ToolTipCtrl::~ToolTipCtrl() { delete m_popup; }
 
-void ToolTipCtrl::AddTool(QWidget* tool, const QString& text) {
-    if (tool) m_tools.push_back({tool, text});
+void ToolTipCtrl::AddTool(QWidget* tool, std::u16string_view text) {
+    if (tool) m_tools.push_back({tool, ToQt(text)});
 }
 
 void ToolTipCtrl::SetDelayTimeAutomatic(int ms) {

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <string_view>
 #include <vector>
+
+#include "Convert.h"
 
 #include "Messages.h"
 
@@ -22,11 +25,11 @@ public:
     explicit ToolTipCtrl(QWidget* owner);
     ~ToolTipCtrl() override;
 
-    void AddTool(QWidget* tool, const QString& text);
+    void AddTool(QWidget* tool, std::u16string_view text);
     // Sets the initial delay to ms, the visible time to ten times and the reshow delay to a fifth.
     void SetDelayTimeAutomatic(int ms);
-    void SetTipTextColor(const QColor& colour) { m_text = colour; }
-    void SetTipBkColor(const QColor& colour) { m_background = colour; }
+    void SetTipTextColor(ui::Colour colour) { m_text = ToQt(colour); }
+    void SetTipBkColor(ui::Colour colour) { m_background = ToQt(colour); }
     void Activate(bool active);
     void RelayEvent(const Msg& msg);
 

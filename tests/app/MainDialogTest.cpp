@@ -25,7 +25,8 @@
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/ports/HttpExchange.h"
-#include "platform/qt/DialogTemplate.h"
+#include "platform/dialogs/DialogTemplate.h"
+#include "platform/qt/Convert.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
 #include "tests/support/FakeClock.h"
@@ -113,7 +114,7 @@ public:
 TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     auto dialog = Make();
     dialog->Create();
-    EXPECT_EQ(dialog->size(), qtui::PixelsOfDialogUnits(QSize(243, 167)));
+    EXPECT_EQ(dialog->size(), qtui::ToQt(ui::PixelsOfDialogUnits(ui::Size{243, 167})));
 
     const struct {
         int id;
@@ -128,7 +129,8 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     for (const auto& b : buttons) {
         auto* button = dialog->Item<CRozBitmapButton>(b.id);
         ASSERT_TRUE(button) << b.id;
-        EXPECT_EQ(button->geometry(), QRect(qtui::PixelsOfDialogUnits(QRect(b.units, QSize(1, 1))).topLeft(), b.pixels))
+        EXPECT_EQ(button->geometry(),
+                  QRect(qtui::ToQt(ui::PixelsOfDialogUnits(ui::Rect{b.units.x(), b.units.y(), 1, 1}).TopLeft()), b.pixels))
             << b.id;
         EXPECT_EQ(button->isVisibleTo(dialog.get()), b.visible) << b.id;
         EXPECT_EQ(button->CurrentChoice(), BitmapChoice::Normal) << b.id;
@@ -148,7 +150,7 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     for (const auto& l : labels) {
         CTranspStatic* label = dialog->Label(l.id);
         ASSERT_TRUE(label) << l.id;
-        EXPECT_EQ(label->geometry(), qtui::PixelsOfDialogUnits(l.units)) << l.id;
+        EXPECT_EQ(label->geometry(), qtui::ToQt(ui::PixelsOfDialogUnits(qtui::FromQt(l.units)))) << l.id;
         EXPECT_EQ(label->ColourMode(), l.colourMode) << l.id;
         EXPECT_EQ(label->isVisibleTo(dialog.get()), l.visible) << l.id;
         EXPECT_EQ(label->WindowText(), l.text) << l.id;
@@ -162,7 +164,7 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     EXPECT_EQ(dialog->ToolTips()->TextColour(), QColor(128, 100, 255));
     EXPECT_EQ(dialog->ToolTips()->BackgroundColour(), QColor(Qt::white));
     EXPECT_EQ(desktop.OwnWindow(u"#32770", u"Vomicam"), dialog->Logic().DesktopWindow());
-    EXPECT_EQ(dialog->OnNcHitTest(QPoint(300, 100)), qtui::HitArea::Caption) << "dragged by its free surface";
+    EXPECT_EQ(dialog->OnNcHitTest(ui::Point{300, 100}), qtui::HitArea::Caption) << "dragged by its free surface";
 }
 
 TEST_F(MainDialogTest, EnterEndsWithOKAndLeavesTheRecorderWhileEscapeCloses) {

@@ -34,7 +34,7 @@ protected:
         dialog.CheckDlgButton(D::IDC_AUTO_LOGIN, autoLogin);
     }
     static void Press(D& dialog, int id) { QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton); }
-    static QString Text(const D& dialog, int id) { return dialog.GetDlgItemText(id); }
+    static QString Text(const D& dialog, int id) { return QString::fromStdU16String(dialog.GetDlgItemText(id)); }
     int Flag(const settings::IntSetting& setting) const { return m_settings.Read(setting); }
 
     FakeTimerHost m_timers;

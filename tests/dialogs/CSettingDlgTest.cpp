@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
     }
-    static QString Text(const D& dialog, int id) { return dialog.GetDlgItemText(id); }
+    static QString Text(const D& dialog, int id) { return QString::fromStdU16String(dialog.GetDlgItemText(id)); }
     static void Press(D& dialog, int id) { QTest::mouseClick(dialog.GetDlgItem(id), Qt::LeftButton); }
     // A free spot of the dialog's own surface, between the rows of controls.
     static QPoint Surface() { return QPoint(300, 250); }

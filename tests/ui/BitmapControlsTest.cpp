@@ -6,7 +6,7 @@
 #include "KESTROUI/ui/CTranspStatic.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "SkinProbe.h"
-#include "platform/qt/DialogTemplate.h"
+#include "platform/dialogs/DialogTemplate.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(CRozBitmapButton, HoverRequestsLeaveTrackingOnceAndPressedWinsUntilRelease)
 }
 
 TEST(CTranspStatic, TextFlagsFollowTheLabelStyle) {
-    using namespace qtui;
+    using namespace ui;
     struct Case {
         const char* name;
         std::uint32_t style;

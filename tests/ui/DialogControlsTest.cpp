@@ -17,6 +17,7 @@
 
 #include "KESTROUI/ui/CRozBitmapButton.h"
 #include "KESTROUI/ui/CTranspStatic.h"
+#include "platform/qt/Convert.h"
 #include "platform/qt/Cursor.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/LinkCtrl.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-using qtui::ControlKind;
+using ui::ControlKind;
 
 // One dialog with a control of every kind the program's windows use.
 class ControlsDialog : public qtui::Dialog {
@@ -38,21 +39,21 @@ public:
                          BUTTON = 1008, ACCOUNT = 1037, MODE_0 = 1073, MODE_1 = 1072, AUTO_DELETE = 1062;
 
     explicit ControlsDialog(ports::MessageBox& boxes, bool appWindow = false)
-        : qtui::Dialog({140, {391, 233}, qtui::FrameKind::Popup, appWindow ? QStringLiteral("Vomicam") : QString(),
+        : qtui::Dialog({140, {391, 233}, ui::FrameKind::Popup, appWindow ? u"Vomicam" : u"",
                         {
-                            {LABEL, ControlKind::Static, QStringLiteral("10"), {10, 10, 40, 10}},
+                            {LABEL, ControlKind::Static, u"10", {10, 10, 40, 10}},
                             {UP_DOWN, ControlKind::UpDown, {}, {60, 10, 10, 14}},
                             {USER, ControlKind::Edit, {}, {10, 30, 80, 12}},
-                            {PASSWORD, ControlKind::Edit, {}, {10, 45, 80, 12}, true, true, qtui::ES_PASSWORD},
-                            {HOTKEY, ControlKind::Edit, QStringLiteral("1"), {10, 60, 80, 12}, true, true, qtui::ES_READONLY},
+                            {PASSWORD, ControlKind::Edit, {}, {10, 45, 80, 12}, true, true, ui::ES_PASSWORD},
+                            {HOTKEY, ControlKind::Edit, u"1", {10, 60, 80, 12}, true, true, ui::ES_READONLY},
                             {DISABLED, ControlKind::Edit, {}, {10, 75, 80, 12}, true, false},
                             {LIST, ControlKind::ListBox, {}, {100, 10, 99, 100}, true, true,
-                             qtui::LBS_NOTIFY | qtui::LBS_SORT},
+                             ui::LBS_NOTIFY | ui::LBS_SORT},
                             {QUIET_LIST, ControlKind::ListBox, {}, {210, 10, 99, 100}},
-                            {LINK, ControlKind::Link, QStringLiteral("录制的是黑屏，点击这里"), {288, 120, 89, 10}},
+                            {LINK, ControlKind::Link, u"录制的是黑屏，点击这里", {288, 120, 89, 10}},
                             {PROGRESS, ControlKind::Progress, {}, {115, 191, 269, 8}},
-                            {BUTTON, ControlKind::PushButton, QStringLiteral("保存"), {10, 200, 50, 14}},
-                            {ACCOUNT, ControlKind::Static, QStringLiteral("未登录"), {200, 200, 92, 8}},
+                            {BUTTON, ControlKind::PushButton, u"保存", {10, 200, 50, 14}},
+                            {ACCOUNT, ControlKind::Static, u"未登录", {200, 200, 92, 8}},
                             {MODE_0, ControlKind::RadioButton, {}, {10, 120, 10, 10}},
                             {MODE_1, ControlKind::RadioButton, {}, {10, 135, 10, 10}},
                             {AUTO_DELETE, ControlKind::CheckBox, {}, {10, 150, 10, 10}},
@@ -68,12 +69,12 @@ public:
 
     std::vector<int> selections;
     std::vector<int> changes;
-    std::vector<QPoint> middlePresses;
+    std::vector<ui::Point> middlePresses;
     int answer = 0;
     using qtui::Dialog::Attach;
 
 protected:
-    void OnMButtonDown(QPoint point) override { middlePresses.push_back(point); }
+    void OnMButtonDown(ui::Point point) override { middlePresses.push_back(point); }
 };
 
 struct DialogControls : ::testing::Test {
@@ -114,15 +115,15 @@ TEST_F(DialogControls, EditFieldsHonourTheirStylesAndAnswerByIdAndFocus) {
     dialog.GotoDlgCtrl(ControlsDialog::PASSWORD);
     EXPECT_TRUE(dialog.HasFocus(ControlsDialog::PASSWORD));
     QTest::keyClicks(password, QStringLiteral("s3cret"));
-    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::PASSWORD), QStringLiteral("s3cret"));
+    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::PASSWORD), u"s3cret");
     EXPECT_FALSE(password->displayText().contains(QStringLiteral("s3cret"))) << "shown masked";
 
     dialog.GotoDlgCtrl(ControlsDialog::HOTKEY);
     EXPECT_TRUE(dialog.HasFocus(ControlsDialog::HOTKEY));
     EXPECT_FALSE(dialog.HasFocus(ControlsDialog::PASSWORD));
     QTest::keyClicks(hotkey, QStringLiteral("x"));
-    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::HOTKEY), QStringLiteral("1")) << "the user cannot type into it";
-    dialog.SetDlgItemText(ControlsDialog::HOTKEY, QStringLiteral("ENTER"));
+    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::HOTKEY), u"1") << "the user cannot type into it";
+    dialog.SetDlgItemText(ControlsDialog::HOTKEY, u"ENTER");
     EXPECT_EQ(hotkey->text(), QStringLiteral("ENTER")) << "code still can";
 }
 
@@ -210,7 +211,7 @@ TEST_F(DialogControls, TheLinkOpensItsAddressThroughTheShell) {
     QTest::mouseClick(link, Qt::LeftButton);
     QTest::mouseClick(link, Qt::RightButton);
     EXPECT_EQ(shell.opened, (std::vector<std::string>{"http://www.example.com/kestroblack.html"}));
-    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::LINK), QStringLiteral("录制的是黑屏，点击这里"));
+    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::LINK), u"录制的是黑屏，点击这里");
     EXPECT_EQ(link->TextColour(), QColor(0x82, 0x82, 0x82));
 
     // Grey text and nothing else on the dialog's colour.
@@ -234,9 +235,9 @@ TEST_F(DialogControls, AMiddlePressReachesTheDialogOnlyFromItsSurface) {
     const QWidget* account = dialog.Attach<CTranspStatic>(ControlsDialog::ACCOUNT, 2);
     QTest::mouseClick(&dialog, Qt::MiddleButton, {}, account->geometry().center());
     ASSERT_EQ(dialog.middlePresses.size(), 3u) << "the surface and labels, not a button or a field";
-    EXPECT_EQ(dialog.middlePresses[0], surface);
-    EXPECT_EQ(dialog.middlePresses[1], label->geometry().topLeft() + QPoint(2, 2));
-    EXPECT_EQ(dialog.middlePresses[2], account->geometry().center());
+    EXPECT_EQ(qtui::ToQt(dialog.middlePresses[0]), surface);
+    EXPECT_EQ(qtui::ToQt(dialog.middlePresses[1]), label->geometry().topLeft() + QPoint(2, 2));
+    EXPECT_EQ(qtui::ToQt(dialog.middlePresses[2]), account->geometry().center());
 }
 
 TEST(MainWindowFrame, HasATaskbarEntryAndMinimisesWhileOwnedDialogsSitCentredOnIt) {
@@ -276,9 +277,9 @@ TEST_F(DialogControls, SetAndGetTextReachEveryAttachedControl) {
     auto* account = dialog.Attach<CTranspStatic>(ControlsDialog::ACCOUNT, 2);
     EXPECT_EQ(account->WindowText(), QStringLiteral("未登录")) << "the template's text is kept";
     const QString title = dialog.windowTitle();
-    dialog.SetDlgItemText(ControlsDialog::ACCOUNT, QStringLiteral("昵称：张三"));
+    dialog.SetDlgItemText(ControlsDialog::ACCOUNT, u"昵称：张三");
     EXPECT_EQ(account->WindowText(), QStringLiteral("昵称：张三"));
-    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::ACCOUNT), QStringLiteral("昵称：张三"));
+    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::ACCOUNT), u"昵称：张三");
     EXPECT_EQ(dialog.windowTitle(), title);
 
     auto* field = dialog.Attach<CTranspStatic>(ControlsDialog::HOTKEY, 1);
@@ -288,12 +289,12 @@ TEST_F(DialogControls, SetAndGetTextReachEveryAttachedControl) {
 
     auto* button = dialog.Attach<CRozBitmapButton>(ControlsDialog::BUTTON);
     EXPECT_EQ(button->text(), QStringLiteral("保存"));
-    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::BUTTON), QStringLiteral("保存"));
+    EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::BUTTON), u"保存");
 }
 
 TEST_F(DialogControls, TextsAreShownAsPlainText) {
     const QString markup = QStringLiteral("<b>张三</b><img src=\"x\">");
-    dialog.SetDlgItemText(ControlsDialog::LABEL, markup);
+    dialog.SetDlgItemText(ControlsDialog::LABEL, markup.toStdU16String());
     auto* label = dialog.Item<QLabel>(ControlsDialog::LABEL);
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->text(), markup);

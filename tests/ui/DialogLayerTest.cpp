@@ -174,9 +174,9 @@ TEST(QtMessageBox, AWorkersBoxIsCarriedToTheGuiThreadAndBlocksTheWorker) {
 class ProbeDialog : public qtui::Dialog {
 public:
     explicit ProbeDialog(ports::MessageBox& boxes)
-        : qtui::Dialog({900, {200, 100}, qtui::FrameKind::Popup, {},
-                        {{5, qtui::ControlKind::PushButton, QStringLiteral("失败"), {10, 10, 50, 14}},
-                         {6, qtui::ControlKind::Edit, {}, {10, 30, 80, 12}}}},
+        : qtui::Dialog({900, {200, 100}, ui::FrameKind::Popup, {},
+                        {{5, ui::ControlKind::PushButton, u"失败", {10, 10, 50, 14}},
+                         {6, ui::ControlKind::Edit, {}, {10, 30, 80, 12}}}},
                        boxes) {
         OnCommand(5, [] { throw std::runtime_error("磁盘已满"); });
     }
@@ -240,9 +240,9 @@ TEST(Dialog, DoModalRunsUntilACommandEndsIt) {
 }
 
 TEST(Dialog, TemplatesAreLaidOutInFixedDialogUnits) {
-    EXPECT_EQ(qtui::PixelsOfDialogUnits(QSize(243, 167)), QSize(365, 271));
-    EXPECT_EQ(qtui::PixelsOfDialogUnits(QSize(392, 234)), QSize(588, 380));
-    EXPECT_EQ(qtui::PixelsOfDialogUnits(QRect(10, 16, 50, 14)), QRect(15, 26, 75, 23));
+    EXPECT_EQ(ui::PixelsOfDialogUnits(ui::Size{243, 167}), (ui::Size{365, 271}));
+    EXPECT_EQ(ui::PixelsOfDialogUnits(ui::Size{392, 234}), (ui::Size{588, 380}));
+    EXPECT_EQ(ui::PixelsOfDialogUnits(ui::Rect{10, 16, 50, 14}), (ui::Rect{15, 26, 75, 23}));
 }
 
 }  // namespace

@@ -9,10 +9,10 @@ public:
     static constexpr int PLAIN = 1052;
 
     SkinProbe(SkinOptions skin, ports::MessageBox& boxes)
-        : CSkinnedDialog({998, {243, 167}, qtui::FrameKind::Popup, {},
-                          {{ACCOUNT, qtui::ControlKind::Static, QStringLiteral("未登录"), {7, 9, 92, 8}},
-                           {CLOSE, qtui::ControlKind::PushButton, {}, {215, 6, 8, 7}},
-                           {PLAIN, qtui::ControlKind::Static, QStringLiteral("当前软件版本："), {20, 60, 80, 10}}}},
+        : CSkinnedDialog({998, {243, 167}, ui::FrameKind::Popup, {},
+                          {{ACCOUNT, ui::ControlKind::Static, u"未登录", {7, 9, 92, 8}},
+                           {CLOSE, ui::ControlKind::PushButton, {}, {215, 6, 8, 7}},
+                           {PLAIN, ui::ControlKind::Static, u"当前软件版本：", {20, 60, 80, 10}}}},
                          skin, boxes) {}
 
     using CSkinnedDialog::Attach;

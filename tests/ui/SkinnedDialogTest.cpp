@@ -17,7 +17,7 @@ struct SkinnedDialogTest : ::testing::Test {
 TEST_F(SkinnedDialogTest, TheDragHitTestAnswersCaptionWhereTheDefaultOneAnswersClient) {
     SkinProbe draggable({168, true, false}, boxes);
     SkinProbe settingsLike({189, false, false}, boxes);
-    const QPoint freeSpot(200, 150);
+    const ui::Point freeSpot{200, 150};
     EXPECT_EQ(draggable.OnNcHitTest(freeSpot), qtui::HitArea::Caption);
     EXPECT_EQ(settingsLike.OnNcHitTest(freeSpot), qtui::HitArea::Client);
 }
@@ -70,7 +70,7 @@ TEST_F(SkinnedDialogTest, TooltipsWaitHalfASecondAndUseTheSkinsColours) {
     auto* close = dialog.Attach<CRozBitmapButton>(SkinProbe::CLOSE);
     close->LoadBitmaps(172, 182, 173);
     close->SizeToContent();
-    dialog.SetupToolTips({{SkinProbe::CLOSE, QStringLiteral("关闭")}});
+    dialog.SetupToolTips({{SkinProbe::CLOSE, u"关闭"}});
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 

@@ -5,7 +5,8 @@
 
 #include "Pictures.h"
 #include "Skin.h"
-#include "platform/qt/DialogTemplate.h"
+#include "platform/dialogs/DialogTemplate.h"
+#include "platform/qt/Convert.h"
 
 namespace {
 
@@ -162,8 +163,8 @@ QImage Backdrop(const Placement& placement, QSize size) {
     patch.fill(skin::SURFACE);
     for (const BackgroundArt& art : AllBackgrounds()) {
         if (art.id != placement.background) continue;
-        const QSize client = qtui::PixelsOfDialogUnits(placement.dialogUnits);
-        const QPoint at = qtui::PixelsOfDialogUnits(QRect(placement.units, QSize(1, 1))).topLeft();
+        const QSize client = qtui::ToQt(ui::PixelsOfDialogUnits(qtui::FromQt(placement.dialogUnits)));
+        const QPoint at = qtui::ToQt(ui::PixelsOfDialogUnits(ui::Rect{placement.units.x(), placement.units.y(), 1, 1}).TopLeft());
         patch = RenderBackground(art)
                     .scaled(client, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                     .copy(QRect(at, size))
