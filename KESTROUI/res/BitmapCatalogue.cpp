@@ -2,7 +2,7 @@
 
 namespace {
 
-void Add(std::vector<BitmapEntry>& all, std::initializer_list<int> ids, QSize size) {
+void Add(std::vector<BitmapEntry>& all, std::initializer_list<int> ids, ui::Size size) {
     for (int id : ids) all.push_back({id, size});
 }
 

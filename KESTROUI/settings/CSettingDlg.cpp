@@ -127,7 +127,7 @@ void CSettingDlg::OnChangeStart() {
     SetDlgItemText(IDC_START_HOTKEY, u"");
     GetDlgItem(IDC_START_HOTKEY)->setEnabled(true);
     GotoDlgCtrl(IDC_START_HOTKEY);
-    qtui::MoveCursorBy(QPoint(0, 20));
+    qtui::MoveCursorBy({0, 20});
 }
 
 int CSettingDlg::OnIntervalArrow(const qtui::UpDownChange& change) {

@@ -1,7 +1,5 @@
 #include "CProgressDlg.h"
 
-#include <QProgressBar>
-
 namespace {
 
 ui::DialogTemplate ProgressTemplate() {
@@ -20,9 +18,8 @@ CProgressDlg::CProgressDlg(int remaining, ports::MessageBox& boxes, ports::Timer
     : qtui::Dialog(ProgressTemplate(), boxes, timers), m_remaining(remaining) {}
 
 bool CProgressDlg::OnInitDialog() {
-    setWindowOpacity(200.0 / 255.0);
-    m_progress = Item<QProgressBar>(IDC_PROGRESS);
-    m_progress->setValue(100);
+    SetOpacity(200);
+    SetProgress(IDC_PROGRESS, 100);
     SetTimer(TIMER_COUNTDOWN, 12000);
     SetTimer(TIMER_BLINK, 600);
     return true;
@@ -38,7 +35,7 @@ void CProgressDlg::OnTimer(int id) {
         }
     } else if (id == TIMER_BLINK) {
         ++m_ticks;
-        m_progress->setValue(m_ticks % 2 != 0 ? 0 : 100);
+        SetProgress(IDC_PROGRESS, m_ticks % 2 != 0 ? 0 : 100);
     }
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 #include "platform/qt/Dialog.h"
 
-class QProgressBar;
-
 // Asks the user to wait while clips are still being made. It closes by itself after the
 // remaining count of 12-second periods (at least one) and blinks its bar meanwhile.
 class CProgressDlg : public qtui::Dialog {
@@ -20,7 +18,6 @@ protected:
     bool PreTranslateMessage(const qtui::Msg& msg) override;
 
 private:
-    QProgressBar* m_progress = nullptr;
     int m_ticks = 0;
     int m_remaining;
 };

@@ -4,6 +4,6 @@
 
 namespace qtui {
 
-void MoveCursorBy(QPoint offset) { QCursor::setPos(QCursor::pos() + offset); }
+void MoveCursorBy(ui::Point offset) { QCursor::setPos(QCursor::pos() + QPoint(offset.x, offset.y)); }
 
 }  // namespace qtui

@@ -1,9 +1,9 @@
 #pragma once
-#include <QPoint>
+#include "platform/dialogs/Geometry.h"
 
 namespace qtui {
 
 // Moves the mouse pointer by offset pixels from where it is (y grows downwards).
-void MoveCursorBy(QPoint offset);
+void MoveCursorBy(ui::Point offset);
 
 }  // namespace qtui

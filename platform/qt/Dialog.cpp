@@ -238,6 +238,12 @@ std::shared_ptr<ports::ProgressSink> Dialog::ProgressSinkOf(int id) const {
     return std::make_shared<QtProgressSink>(Item<QProgressBar>(id));
 }
 
+void Dialog::SetProgress(int id, int percent) {
+    if (auto* bar = Item<QProgressBar>(id)) bar->setValue(percent);
+}
+
+void Dialog::SetOpacity(std::uint8_t alpha) { setWindowOpacity(alpha / 255.0); }
+
 void Dialog::SetTimer(int id, std::int64_t periodMs) { m_timers->SetTimer(id, periodMs); }
 
 void Dialog::KillTimer(int id) { m_timers->KillTimer(id); }

@@ -91,6 +91,10 @@ public:
     // It holds no reference to the dialog: reports after the dialog is gone are dropped. An
     // id that is no progress bar gives a sink that drops every report.
     std::shared_ptr<ports::ProgressSink> ProgressSinkOf(int id) const;
+    // Sets progress bar id (0 to 100) on the dialog's thread; other ids are left alone.
+    void SetProgress(int id, int percent);
+    // How opaque the whole window is, 255 fully.
+    void SetOpacity(std::uint8_t alpha);
 
     ports::MessageBoxAnswer MessageBox(const std::u16string& text,
                                        ports::MessageBoxButtons buttons = ports::MessageBoxButtons::Ok);

@@ -90,7 +90,7 @@ TEST_F(LibraryDialogTest, HasEveryControlOfItsTemplate) {
     EXPECT_EQ(m_dialog->Item<QProgressBar>(D::IDC_PROGRESS)->maximum(), 99);
     EXPECT_EQ(m_dialog->Item<qtui::LinkCtrl>(D::IDC_HELP_LINK)->Address(),
               QStringLiteral("http://vomicam.example/kestroblack.html"));
-    EXPECT_EQ(m_dialog->GetDlgItemText(D::IDC_LIST_CAPTION), QStringLiteral("视频列表"));
+    EXPECT_EQ(m_dialog->GetDlgItemText(D::IDC_LIST_CAPTION), u"视频列表");
     EXPECT_NE(m_dialog->Item<qtui::PictureSurface>(D::IDC_PICTURE), nullptr);
 }
 
@@ -187,7 +187,7 @@ TEST_F(LibraryDialogUploadTest, APlayerUploadsAClipWithTheProgramsOwnWorkerServi
         return !m_dialogTimers.IsRunning(library::TIMER_UPLOAD_OUTCOME);
     });
     ASSERT_TRUE(done);
-    EXPECT_EQ(m_dialog->GetDlgItemText(D::IDC_RESULT), QStringLiteral("你可以在手机上发布Vomi啦！"));
+    EXPECT_EQ(m_dialog->GetDlgItemText(D::IDC_RESULT), u"你可以在手机上发布Vomi啦！");
     EXPECT_EQ(m_dialog->Item<QProgressBar>(D::IDC_PROGRESS)->value(), 99);
     EXPECT_TRUE(Clips().isEnabled());
     EXPECT_EQ(Registered(), (std::vector<std::string>{AddressesOf(clip)}));

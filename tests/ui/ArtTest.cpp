@@ -10,7 +10,7 @@ TEST(Art, EveryBitmapIsCompiledInAtItsSizeAsA24BitPicture) {
     for (const BitmapEntry& entry : BitmapCatalogue()) {
         const QImage picture(QStringLiteral(":/bitmaps/%1.png").arg(entry.id));
         ASSERT_FALSE(picture.isNull()) << entry.id;
-        EXPECT_EQ(picture.size(), entry.size) << entry.id;
+        EXPECT_EQ(picture.size(), QSize(entry.size.width, entry.size.height)) << entry.id;
         EXPECT_FALSE(picture.hasAlphaChannel()) << entry.id;
     }
 }
