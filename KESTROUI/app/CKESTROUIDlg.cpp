@@ -1,14 +1,7 @@
 #include "CKESTROUIDlg.h"
 
-#include <QApplication>
-#include <QPainter>
-#include <QScreen>
-
-#include <set>
-
 #include "KESTROUI/ui/CRozBitmapButton.h"
 #include "KESTROUI/ui/CTranspStatic.h"
-#include "platform/qt/Bitmaps.h"
 
 namespace {
 
@@ -83,15 +76,14 @@ void CKESTROUIDlg::InitialiseBase() {
     }
 }
 
-void CKESTROUIDlg::SetIcons() { setWindowIcon(qtui::LoadIconResource(kIcon)); }
+void CKESTROUIDlg::SetIcons() { SetIcon(kIcon); }
 
-void CKESTROUIDlg::SetTitle(const std::u16string& title) { setWindowTitle(QString::fromStdU16String(title)); }
+void CKESTROUIDlg::SetTitle(const std::u16string& title) { SetWindowText(title); }
 
 app::ScreenPixels CKESTROUIDlg::PrimaryScreenPixels() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const auto screen = qtui::PrimaryScreenPixels();
     if (!screen) return {};
-    const QSize physical = screen->size() * screen->devicePixelRatio();
-    return {physical.width(), physical.height()};
+    return {screen->width, screen->height};
 }
 
 void CKESTROUIDlg::CentreOnScreen() { CenterWindow(); }
@@ -129,30 +121,13 @@ void CKESTROUIDlg::SetVersionLabel(const std::u16string& text) {
 
 void CKESTROUIDlg::ShowAccount(const std::u16string& text) { SetDlgItemText(IDC_ACCOUNT, text); }
 
-void CKESTROUIDlg::Repaint() { update(); }
+void CKESTROUIDlg::Repaint() { Invalidate(); }
 
 void CKESTROUIDlg::Minimise() { Minimize(); }
 
 void CKESTROUIDlg::EndDialog(int result) {
     // A system close may arrive while a dialog of ours runs above the window (the guide at a
     // first start, say): that dialog goes first, or its loop would keep the program alive.
-    std::set<QWidget*> closed;
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (modal == this || !closed.insert(modal).second) break;
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(qtui::IDCANCEL);
-        else modal->close();
-    }
+    EndDialogsAbove();
     qtui::Dialog::EndDialog(result);
-}
-
-void CKESTROUIDlg::paintEvent(QPaintEvent* event) {
-    if (!isMinimized()) {
-        CSkinnedDialog::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    const QIcon icon = qtui::LoadIconResource(kIcon);
-    const QSize size(32, 32);
-    icon.paint(&painter, QRect(rect().center() - QPoint(size.width() / 2, size.height() / 2), size));
 }

@@ -57,7 +57,6 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnTimer(int id) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The window's own timers, for the logic.

@@ -1,12 +1,10 @@
 #include "CSkinnedDialog.h"
 
-#include <QPainter>
-
-#include "platform/qt/Bitmaps.h"
-
 CSkinnedDialog::CSkinnedDialog(ui::DialogTemplate dialogTemplate, SkinOptions skin, ports::MessageBox& boxes,
                                ports::TimerHost* timers)
-    : qtui::Dialog(std::move(dialogTemplate), boxes, timers), m_skin(skin) {}
+    : qtui::Dialog(std::move(dialogTemplate), boxes, timers), m_skin(skin) {
+    SetBackgroundPicture(m_skin.background);
+}
 
 CSkinnedDialog::~CSkinnedDialog() = default;
 
@@ -38,13 +36,4 @@ qtui::ControlColours CSkinnedDialog::OnCtlColor(ui::ControlKind kind) {
     if (m_skin.transparentGreyLabels && kind == ui::ControlKind::Static)
         return {true, ui::Colour{0x82, 0x82, 0x82}};
     return qtui::Dialog::OnCtlColor(kind);
-}
-
-void CSkinnedDialog::paintEvent(QPaintEvent*) {
-    // Loaded for every paint and stretched over the whole client area, whatever its own size.
-    const QPixmap picture = qtui::LoadBitmapResource(m_skin.background);
-    if (picture.isNull()) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), picture, picture.rect());
 }

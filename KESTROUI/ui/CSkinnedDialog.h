@@ -1,5 +1,5 @@
 #pragma once
-#include <QString>
+#include <string>
 
 #include <memory>
 #include <vector>
@@ -38,7 +38,6 @@ protected:
     void MapCancel(int id);
     bool PreTranslateMessage(const qtui::Msg& msg) override;
     qtui::ControlColours OnCtlColor(ui::ControlKind kind) override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     SkinOptions m_skin;

@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QPainter>
 #include <QWindow>
 
 #include <exception>
+#include <set>
 
+#include "Bitmaps.h"
 #include "Convert.h"
 #include "LinkCtrl.h"
 #include "ListBox.h"
@@ -236,6 +239,52 @@ void Dialog::Minimize() { showMinimized(); }
 
 std::shared_ptr<ports::ProgressSink> Dialog::ProgressSinkOf(int id) const {
     return std::make_shared<QtProgressSink>(Item<QProgressBar>(id));
+}
+
+void Dialog::SetWindowText(std::u16string_view title) { setWindowTitle(ToQt(title)); }
+
+void Dialog::SetIcon(int resource) {
+    m_icon = resource;
+    setWindowIcon(LoadIconResource(resource));
+}
+
+void Dialog::SetBackgroundPicture(int resource) {
+    m_background = resource;
+    update();
+}
+
+void Dialog::Invalidate() { update(); }
+
+void Dialog::EndDialogsAbove() {
+    std::set<QWidget*> closed;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == this || !closed.insert(modal).second) break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->done(IDCANCEL);
+        else modal->close();
+    }
+}
+
+void Dialog::paintEvent(QPaintEvent*) {
+    if (isMinimized() && m_icon != 0) {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        const QSize size(32, 32);
+        LoadIconResource(m_icon).paint(&painter, QRect(rect().center() - QPoint(size.width() / 2, size.height() / 2), size));
+        return;
+    }
+    if (m_background == 0) return;
+    const QPixmap picture = LoadBitmapResource(m_background);
+    if (picture.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), picture, picture.rect());
+}
+
+std::optional<ui::Size> PrimaryScreenPixels() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return std::nullopt;
+    const QSize physical = screen->size() * screen->devicePixelRatio();
+    return ui::Size{physical.width(), physical.height()};
 }
 
 void Dialog::SetProgress(int id, int percent) {

@@ -34,6 +34,9 @@ struct ControlColours {
     std::optional<ui::Colour> text;  // none keeps the palette's text colour
 };
 
+// The physical size of the primary screen in pixels; nothing without a screen.
+std::optional<ui::Size> PrimaryScreenPixels();
+
 // The dialog base of the class-library stand-in. It creates its controls from a template in
 // dialog units, finds them by id, routes button clicks to commands by id, runs window timers
 // by id, lets subclasses see key and mouse input before dispatch, and runs modally with the
@@ -86,6 +89,17 @@ public:
     void CenterWindow();
     // Minimises the window to the taskbar (the main window's minimise command).
     void Minimize();
+    // The window's title and its icon (bitmap resource numbers as everywhere); a minimised
+    // window with an icon shows the icon on its surface.
+    void SetWindowText(std::u16string_view title);
+    void SetIcon(int resource);
+    // A picture stretched over the whole client area, read anew for every paint; 0 for none.
+    void SetBackgroundPicture(int resource);
+    // Has the whole window painted again.
+    void Invalidate();
+    // Ends every modal dialog running above this window, newest first: a close that reaches
+    // the window while one of its dialogs runs must not leave that dialog's loop running.
+    void EndDialogsAbove();
 
     // A sink through which workers set progress bar id from any thread (ports::ProgressSink).
     // It holds no reference to the dialog: reports after the dialog is gone are dropped. An
@@ -145,6 +159,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void CreateControls();
@@ -163,6 +178,8 @@ private:
     std::map<int, std::function<int(const UpDownChange&)>> m_deltaPos;
     QPointer<QWidget> m_owner;
     bool m_created = false;
+    int m_icon = 0;
+    int m_background = 0;
     std::optional<QPoint> m_dragOffset;
 };
 
