@@ -13,7 +13,7 @@
 
 namespace {
 
-const QRect PICTURE_RECT(0, 0, 400, 225);
+const ui::Rect PICTURE_AREA{0, 0, 400, 225};
 constexpr int BACKGROUND = 190;
 constexpr int PROGRESS_MAX = 99;
 constexpr int RESULT_PIXELS = 11;
@@ -95,7 +95,7 @@ bool CUpdateWebDlg::OnInitDialog() {
     m_clips->setTextElideMode(Qt::ElideRight);
     m_clips->setStyleSheet(QString::fromLatin1(LIST_STYLE));
     m_pictureArea = Attach<qtui::PictureSurface>(IDC_PICTURE);
-    m_pictureArea->SetColours(QColor(0x1c, 0x1f, 0x26), QColor(0x3b, 0x40, 0x4b));
+    m_pictureArea->SetColours({0x1c, 0x1f, 0x26}, {0x3b, 0x40, 0x4b});
     auto* progress = Item<QProgressBar>(IDC_PROGRESS);
     progress->setRange(0, PROGRESS_MAX);
     progress->setValue(0);
@@ -159,8 +159,7 @@ void CUpdateWebDlg::RemoveClip(const std::u16string& name) {
 }
 
 void CUpdateWebDlg::DrawPicture(const std::filesystem::path& picture) {
-    const QImage image(QString::fromStdString(picture.string()));
-    if (!image.isNull()) m_pictureArea->DrawStretched(image, PICTURE_RECT);
+    m_pictureArea->DrawPictureFile(picture, PICTURE_AREA);
 }
 
 void CUpdateWebDlg::DrawPlaceholder() { DrawPicture(m_ports.settings.FileOf(settings::kPreviewPlaceholder)); }
@@ -168,22 +167,20 @@ void CUpdateWebDlg::DrawPlaceholder() { DrawPicture(m_ports.settings.FileOf(sett
 std::shared_ptr<ports::ProgressSink> CUpdateWebDlg::Progress() { return ProgressSinkOf(IDC_PROGRESS); }
 
 void CUpdateWebDlg::ShowResult(std::u16string_view text) {
-    m_result->show();
+    ShowItem(IDC_RESULT, true);
     SetDlgItemText(IDC_RESULT, text);
-    update(m_result->geometry());
     m_clips->update();
 }
 
 void CUpdateWebDlg::HideResult() {
-    m_result->hide();
-    update(m_result->geometry());
+    ShowItem(IDC_RESULT, false);
 }
 
 void CUpdateWebDlg::EnableClipControls(bool enabled) {
-    for (const int id : {IDC_CLIPS, IDC_REFRESH, IDC_DELETE}) GetDlgItem(id)->setEnabled(enabled);
+    for (const int id : {IDC_CLIPS, IDC_REFRESH, IDC_DELETE}) EnableItem(id, enabled);
 }
 
-void CUpdateWebDlg::EnableUpload(bool enabled) { GetDlgItem(IDC_UPLOAD)->setEnabled(enabled); }
+void CUpdateWebDlg::EnableUpload(bool enabled) { EnableItem(IDC_UPLOAD, enabled); }
 
 void CUpdateWebDlg::ShowLogin() {
     if (m_ports.showLogin) m_ports.showLogin();

@@ -38,7 +38,7 @@ CNewAboutDlg::CNewAboutDlg(ServiceClient& client, ports::ProcessLauncher& launch
 bool CNewAboutDlg::OnInitDialog() {
     for (int id : {IDC_CURRENT_VERSION, IDC_NEWEST_VERSION, IDC_DESCRIPTION}) Attach<CTranspStatic>(id, 1);
     CenterWindow();
-    GetDlgItem(IDC_UPDATE)->setEnabled(false);
+    EnableItem(IDC_UPDATE, false);
     struct Pictures { int id, normal, pressed, hover, disabled; };
     for (const Pictures& b : {Pictures{IDC_CLOSE, 172, 182, 173, 0}, Pictures{IDC_UPDATE, 227, 229, 228, 228},
                               Pictures{IDC_BACK, 236, 238, 237, 0}}) {
@@ -55,6 +55,6 @@ bool CNewAboutDlg::OnInitDialog() {
     m_downloadAddress = content.downloadAddress;
     SetDlgItemText(IDC_NEWEST_VERSION, content.newestVersion);
     if (content.compulsoryUpdateMessage) m_boxes.Show(*content.compulsoryUpdateMessage);
-    GetDlgItem(IDC_UPDATE)->setEnabled(content.updateEnabled);
+    EnableItem(IDC_UPDATE, content.updateEnabled);
     return true;
 }

@@ -84,7 +84,7 @@ bool CSettingDlg::OnInitDialog() {
     SetDlgItemText(IDC_FOLDER, shown.saveFolder);
     SetDlgItemText(IDC_START_HOTKEY, shown.startHotkeyName);
     SetDlgItemText(IDC_STOP_HOTKEY, shown.stopHotkeyName);
-    for (int id : {IDC_START_HOTKEY, IDC_STOP_HOTKEY, IDC_FOLDER}) GetDlgItem(id)->setEnabled(false);
+    for (int id : {IDC_START_HOTKEY, IDC_STOP_HOTKEY, IDC_FOLDER}) EnableItem(id, false);
     CheckDlgButton(IDC_AUTO_STOP, shown.autoStop);
 
     struct Pictures { int id, normal, pressed, hover; };
@@ -125,7 +125,7 @@ void CSettingDlg::ShowCaptured(const std::u16string& name) {
 
 void CSettingDlg::OnChangeStart() {
     SetDlgItemText(IDC_START_HOTKEY, u"");
-    GetDlgItem(IDC_START_HOTKEY)->setEnabled(true);
+    EnableItem(IDC_START_HOTKEY, true);
     GotoDlgCtrl(IDC_START_HOTKEY);
     qtui::MoveCursorBy({0, 20});
 }

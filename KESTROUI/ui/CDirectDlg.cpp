@@ -1,6 +1,5 @@
 #include "CDirectDlg.h"
 
-#include <QImage>
 
 #include <utility>
 
@@ -9,7 +8,7 @@
 
 namespace {
 
-const QSize PICTURE_SIZE(474, 308);
+const ui::Rect PICTURE_AREA{0, 0, 474, 308};
 
 ui::DialogTemplate GuideTemplate() {
     using ui::ControlKind;
@@ -34,7 +33,7 @@ CDirectDlg::CDirectDlg(settings::Installation installation, ports::MessageBox& b
 bool CDirectDlg::OnInitDialog() {
     m_pictureArea = Attach<qtui::PictureSurface>(IDC_PICTURE);
     m_page = 1;
-    GetDlgItem(qtui::IDOK)->hide();
+    ShowItem(qtui::IDOK, false);
     struct Pictures { int id, normal, pressed, hover; };
     for (const Pictures& b : {Pictures{qtui::IDOK, 248, 251, 250}, Pictures{IDC_PREVIOUS, 242, 244, 243},
                               Pictures{IDC_NEXT, 245, 247, 246}}) {
@@ -51,21 +50,19 @@ void CDirectDlg::OnTimer(int id) {
     if (id != TIMER_SHOW_PAGE) return;
     KillTimer(TIMER_SHOW_PAGE);
     if (m_page >= 1 && m_page <= LAST_PICTURE) {
-        const QImage picture(QString::fromStdString(m_installation.GuidePicture(m_page).string()));
         // A picture that cannot be loaded draws nothing; the area stays empty rather than
         // showing the previous page under this page's number.
-        if (picture.isNull()) m_pictureArea->Clear();
-        else m_pictureArea->DrawStretched(picture, QRect(QPoint(0, 0), PICTURE_SIZE));
+        if (!m_pictureArea->DrawPictureFile(m_installation.GuidePicture(m_page), PICTURE_AREA)) m_pictureArea->Clear();
     } else if (m_page > LAST_PICTURE) {
-        GetDlgItem(IDC_PICTURE)->hide();
-        GetDlgItem(qtui::IDOK)->show();
+        ShowItem(IDC_PICTURE, false);
+        ShowItem(qtui::IDOK, true);
     }
 }
 
 void CDirectDlg::OnPrevious() {
     if (m_page < 2) return;
-    GetDlgItem(IDC_PICTURE)->show();
-    GetDlgItem(qtui::IDOK)->hide();
+    ShowItem(IDC_PICTURE, true);
+    ShowItem(qtui::IDOK, false);
     --m_page;
     ShowArrows();
     SetTimer(TIMER_SHOW_PAGE, 100);
@@ -79,6 +76,6 @@ void CDirectDlg::OnNext() {
 }
 
 void CDirectDlg::ShowArrows() {
-    GetDlgItem(IDC_PREVIOUS)->setVisible(m_page > 1);
-    GetDlgItem(IDC_NEXT)->setVisible(m_page <= LAST_PICTURE);
+    ShowItem(IDC_PREVIOUS, m_page > 1);
+    ShowItem(IDC_NEXT, m_page <= LAST_PICTURE);
 }

@@ -241,6 +241,17 @@ std::shared_ptr<ports::ProgressSink> Dialog::ProgressSinkOf(int id) const {
     return std::make_shared<QtProgressSink>(Item<QProgressBar>(id));
 }
 
+void Dialog::ShowItem(int id, bool shown) {
+    QWidget* control = GetDlgItem(id);
+    if (!control) return;
+    control->setVisible(shown);
+    update(control->geometry());
+}
+
+void Dialog::EnableItem(int id, bool enabled) {
+    if (QWidget* control = GetDlgItem(id)) control->setEnabled(enabled);
+}
+
 void Dialog::SetWindowText(std::u16string_view title) { setWindowTitle(ToQt(title)); }
 
 void Dialog::SetIcon(int resource) {

@@ -75,6 +75,10 @@ public:
     // reading one gives false.
     void CheckDlgButton(int id, bool checked);
     bool IsDlgButtonChecked(int id) const;
+    // Shows or hides control id, repainting what it covered (a transparent label's old text
+    // goes with it); enables or disables it. Ids that are no control are left alone.
+    void ShowItem(int id, bool shown);
+    void EnableItem(int id, bool enabled);
     // Gives control id the keyboard focus; HasFocus asks whether it is this dialog's focus
     // control (also while the window is not the active one).
     void GotoDlgCtrl(int id);

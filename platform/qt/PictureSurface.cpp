@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "Convert.h"
+
 namespace qtui {
 
 PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {}
@@ -16,9 +18,16 @@ void PictureSurface::DrawStretched(const QImage& picture, const QRect& target) {
     update();
 }
 
-void PictureSurface::SetColours(const QColor& background, const QColor& frame) {
-    m_background = background;
-    m_frame = frame;
+bool PictureSurface::DrawPictureFile(const std::filesystem::path& file, ui::Rect target) {
+    const QImage picture(QString::fromStdU16String(file.u16string()));
+    if (picture.isNull()) return false;
+    DrawStretched(picture, ToQt(target));
+    return true;
+}
+
+void PictureSurface::SetColours(ui::Colour background, ui::Colour frame) {
+    m_background = ToQt(background);
+    m_frame = ToQt(frame);
     update();
 }
 

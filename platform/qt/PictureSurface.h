@@ -2,6 +2,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <filesystem>
+
+#include "platform/dialogs/Geometry.h"
+
 namespace qtui {
 
 // A list box used only as a drawing surface: white, framed, showing what was drawn last.
@@ -15,10 +19,12 @@ public:
     // Draws picture stretched from its full size into target (surface coordinates),
     // replacing what was drawn before.
     void DrawStretched(const QImage& picture, const QRect& target);
+    // The same with the picture in a file; false, drawing nothing, when it cannot be read.
+    bool DrawPictureFile(const std::filesystem::path& file, ui::Rect target);
     void Clear();
     const QImage& Drawn() const { return m_drawn; }
     // The list box's own colours, which a skinned dialog may match to its background.
-    void SetColours(const QColor& background, const QColor& frame);
+    void SetColours(ui::Colour background, ui::Colour frame);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
