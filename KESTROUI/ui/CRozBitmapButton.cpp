@@ -1,9 +1,10 @@
 #include "CRozBitmapButton.h"
 
-#include <QMouseEvent>
-#include <QPainter>
+namespace {
 
-#include "platform/qt/Bitmaps.h"
+int Existing(int resource) { return qtui::BitmapSize(resource) ? resource : 0; }
+
+}  // namespace
 
 BitmapChoice ChooseBitmap(const BitmapButtonState& state) {
     if (state.selected && state.hasPressed) return BitmapChoice::Pressed;
@@ -12,31 +13,25 @@ BitmapChoice ChooseBitmap(const BitmapButtonState& state) {
     return state.hasNormal ? BitmapChoice::Normal : BitmapChoice::None;
 }
 
-CRozBitmapButton::CRozBitmapButton(QWidget* parent) : QAbstractButton(parent) {
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
 bool CRozBitmapButton::LoadBitmaps(int normal, int pressed, int hover, int disabled) {
-    m_normal = qtui::LoadBitmapResource(normal);
-    m_pressed = qtui::LoadBitmapResource(pressed);
-    m_hoverPicture = qtui::LoadBitmapResource(hover);
-    m_disabled = qtui::LoadBitmapResource(disabled);
-    update();
-    return !m_normal.isNull();
+    m_normal = Existing(normal);
+    m_pressed = Existing(pressed);
+    m_hoverPicture = Existing(hover);
+    m_disabled = Existing(disabled);
+    Invalidate();
+    return m_normal != 0;
 }
 
 void CRozBitmapButton::SizeToContent() {
-    if (!m_normal.isNull()) resize(m_normal.size());
+    if (const auto size = qtui::BitmapSize(m_normal)) Resize(*size);
 }
 
 BitmapChoice CRozBitmapButton::CurrentChoice() const {
-    return ChooseBitmap({isDown(), !isEnabled(), m_hover, !m_pressed.isNull(), !m_disabled.isNull(),
-                         !m_hoverPicture.isNull(), !m_normal.isNull()});
+    return ChooseBitmap(
+        {IsPressed(), !IsEnabled(), m_hover, m_pressed != 0, m_disabled != 0, m_hoverPicture != 0, m_normal != 0});
 }
 
-const QPixmap& CRozBitmapButton::CurrentPicture() const {
-    static const QPixmap none;
+int CRozBitmapButton::CurrentBitmap() const {
     switch (CurrentChoice()) {
     case BitmapChoice::Normal: return m_normal;
     case BitmapChoice::Pressed: return m_pressed;
@@ -44,32 +39,25 @@ const QPixmap& CRozBitmapButton::CurrentPicture() const {
     case BitmapChoice::Disabled: return m_disabled;
     case BitmapChoice::None: break;
     }
-    return none;
+    return 0;
 }
 
-void CRozBitmapButton::paintEvent(QPaintEvent*) {
+void CRozBitmapButton::OnPaint(ui::Painter& painter) {
     // Unscaled from the picture's top-left corner, as much as the button holds; no text,
     // focus frame or border.
-    const QPixmap& picture = CurrentPicture();
-    if (picture.isNull()) return;
-    QPainter painter(this);
-    painter.drawPixmap(QPoint(0, 0), picture, QRect(QPoint(0, 0), size()));
+    const ui::Size size = ClientSize();
+    painter.DrawBitmap(CurrentBitmap(), {0, 0}, {0, 0, size.width, size.height});
 }
 
-void CRozBitmapButton::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_hover) {
-        // Qt reports the leave by itself; counting the request keeps the hover rule visible.
-        ++m_leaveTrackingRequests;
-        m_hover = true;
-        update();
-    }
-    QAbstractButton::mouseMoveEvent(event);
+void CRozBitmapButton::OnMouseMove() {
+    if (m_hover) return;
+    // The layer reports the leave by itself; counting the request keeps the hover rule visible.
+    ++m_leaveTrackingRequests;
+    m_hover = true;
+    Invalidate();
 }
 
-bool CRozBitmapButton::event(QEvent* event) {
-    if (event->type() == QEvent::Leave) {
-        m_hover = false;
-        update();
-    }
-    return QAbstractButton::event(event);
+void CRozBitmapButton::OnMouseLeave() {
+    m_hover = false;
+    Invalidate();
 }

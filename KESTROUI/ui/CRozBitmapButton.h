@@ -1,14 +1,13 @@
 #pragma once
-#include <QAbstractButton>
-#include <QPixmap>
+#include "platform/qt/DrawnControls.h"
 
 // Which of a bitmap button's pictures is drawn.
 enum class BitmapChoice { None, Normal, Pressed, Hover, Disabled };
 
 struct BitmapButtonState {
-    bool selected = false;   // held down
+    bool selected = false;  // held down
     bool disabled = false;
-    bool hover = false;      // the hover flag
+    bool hover = false;  // the hover flag
     bool hasPressed = false;
     bool hasDisabled = false;
     bool hasHover = false;
@@ -20,10 +19,9 @@ BitmapChoice ChooseBitmap(const BitmapButtonState& state);
 
 // A push button drawn entirely from pictures, with its own picture while the mouse is over
 // it. It changes nothing of the button's behaviour: clicks are ordinary commands.
-class CRozBitmapButton : public QAbstractButton {
-    Q_OBJECT
+class CRozBitmapButton : public qtui::DrawnButton {
 public:
-    explicit CRozBitmapButton(QWidget* parent = nullptr);
+    using qtui::DrawnButton::DrawnButton;
 
     // Resource numbers in the order normal, pressed, hover, disabled; 0 leaves one empty.
     bool LoadBitmaps(int normal, int pressed = 0, int hover = 0, int disabled = 0);
@@ -31,21 +29,23 @@ public:
     void SizeToContent();
 
     BitmapChoice CurrentChoice() const;
-    const QPixmap& CurrentPicture() const;
+    // The resource number of the picture drawn now; 0 for none.
+    int CurrentBitmap() const;
     bool HoverFlag() const { return m_hover; }
     // How often leave tracking was asked for: once per entry of the mouse.
     int LeaveTrackingRequests() const { return m_leaveTrackingRequests; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    bool event(QEvent* event) override;
+    void OnPaint(ui::Painter& painter) override;
+    void OnMouseMove() override;
+    void OnMouseLeave() override;
 
 private:
-    QPixmap m_normal;
-    QPixmap m_pressed;
-    QPixmap m_hoverPicture;
-    QPixmap m_disabled;
+    // Each a picture that exists, or 0.
+    int m_normal = 0;
+    int m_pressed = 0;
+    int m_hoverPicture = 0;
+    int m_disabled = 0;
     bool m_hover = false;
     int m_leaveTrackingRequests = 0;
 };

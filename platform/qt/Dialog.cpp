@@ -132,7 +132,7 @@ QWidget* Dialog::CreateControl(const ui::ControlTemplate& item) {
     case ControlKind::UpDown: return new UpDownCtrl(this);
     case ControlKind::Link: {
         auto* link = new LinkCtrl(this);
-        link->SetWindowText(text);
+        link->SetWindowText(item.text);
         return link;
     }
     case ControlKind::Progress: {

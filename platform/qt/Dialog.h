@@ -57,7 +57,7 @@ public:
 
     QWidget* GetDlgItem(int id) const;
     template <class T>
-    T* Item(int id) const { return qobject_cast<T*>(GetDlgItem(id)); }
+    T* Item(int id) const { return dynamic_cast<T*>(GetDlgItem(id)); }
     void SetDlgItemText(int id, std::u16string_view text);
     std::u16string GetDlgItemText(int id) const;
 

@@ -20,8 +20,8 @@ void LinkCtrl::SetTextColour(const QColor& colour) {
     update();
 }
 
-void LinkCtrl::SetWindowText(const QString& text) {
-    m_text = text;
+void LinkCtrl::SetWindowText(std::u16string_view text) {
+    m_text = ToQt(text);
     update();
 }
 

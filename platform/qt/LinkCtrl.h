@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include "Convert.h"
 #include "TextControl.h"
 #include "platform/ports/ProcessLauncher.h"
 
@@ -22,8 +23,8 @@ public:
     void SetTextColour(const QColor& colour);
     const QColor& TextColour() const { return m_colour; }
 
-    void SetWindowText(const QString& text) override;
-    QString GetWindowText() const override { return m_text; }
+    void SetWindowText(std::u16string_view text) override;
+    std::u16string GetWindowText() const override { return FromQt(m_text); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 class QWidget;
 
 namespace qtui {
@@ -11,8 +14,8 @@ namespace qtui {
 class TextControl {
 public:
     virtual ~TextControl() = default;
-    virtual void SetWindowText(const QString& text) = 0;
-    virtual QString GetWindowText() const = 0;
+    virtual void SetWindowText(std::u16string_view text) = 0;
+    virtual std::u16string GetWindowText() const = 0;
 };
 
 // The window text of any control: a label's, a button's, an edit's, a TextControl's; other

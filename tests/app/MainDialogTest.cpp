@@ -153,7 +153,7 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
         EXPECT_EQ(label->geometry(), qtui::ToQt(ui::PixelsOfDialogUnits(qtui::FromQt(l.units)))) << l.id;
         EXPECT_EQ(label->ColourMode(), l.colourMode) << l.id;
         EXPECT_EQ(label->isVisibleTo(dialog.get()), l.visible) << l.id;
-        EXPECT_EQ(label->WindowText(), l.text) << l.id;
+        EXPECT_EQ(QString::fromStdU16String(label->WindowText()), l.text) << l.id;
     }
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Vomicam"));
     EXPECT_FALSE(dialog->windowIcon().isNull());
@@ -278,7 +278,7 @@ TEST_F(MainDialogTest, Screenshots) {
     Shoot(*dialog, QStringLiteral("main-logged-in"));
 
     desktop.Deliver(*dialog->Logic().DesktopWindow(), 1324);
-    EXPECT_EQ(dialog->Label(1017)->WindowText(), QString(50, u' ') + QStringLiteral("正在录制..."));
+    EXPECT_EQ(dialog->Label(1017)->WindowText(), std::u16string(50, u' ') + u"正在录制...");
     Shoot(*dialog, QStringLiteral("main-recording"));
 }
 

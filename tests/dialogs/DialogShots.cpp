@@ -22,11 +22,11 @@ QString ScreenshotFolder() {
 }
 
 QString ShownText(const QWidget* control) {
-    if (qobject_cast<const CRozBitmapButton*>(control)) return {};  // drawn from pictures only
+    if (dynamic_cast<const CRozBitmapButton*>(control)) return {};  // drawn from pictures only
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
     if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->displayText();
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
-    if (auto* label = qobject_cast<const CTranspStatic*>(control)) return label->WindowText();
+    if (auto* label = dynamic_cast<const CTranspStatic*>(control)) return QString::fromStdU16String(label->WindowText());
     return {};
 }
 
@@ -51,7 +51,7 @@ void ShootAndCheck(QWidget& dialog, const QString& name) {
             EXPECT_TRUE(metrics.inFontUcs4(c)) << name.toStdString() << ": no glyph for U+" << std::hex
                                                << static_cast<unsigned>(c);
         // An empty label draws nothing by design.
-        const bool label = qobject_cast<const QLabel*>(control) || qobject_cast<const CTranspStatic*>(control);
+        const bool label = qobject_cast<const QLabel*>(control) || dynamic_cast<const CTranspStatic*>(control);
         if (label && text.isEmpty()) continue;
         const QRect area = control->geometry().intersected(shot.rect());
         EXPECT_GT(ColoursIn(shot, area), 2) << name.toStdString() << ": control " << control->metaObject()->className()

@@ -43,7 +43,7 @@ TEST(CRozBitmapButton, TheUpdateButtonShowsItsHoverPictureWhenDisabled) {
     EXPECT_EQ(button.size(), QSize(240, 44));
     button.setEnabled(false);
     EXPECT_EQ(button.CurrentChoice(), BitmapChoice::Disabled);
-    EXPECT_EQ(button.CurrentPicture().toImage(), QPixmap(QStringLiteral(":/bitmaps/228.png")).toImage());
+    EXPECT_EQ(button.CurrentBitmap(), 228);
 }
 
 TEST(CRozBitmapButton, HoverRequestsLeaveTrackingOnceAndPressedWinsUntilRelease) {
@@ -79,23 +79,23 @@ TEST(CTranspStatic, TextFlagsFollowTheLabelStyle) {
     struct Case {
         const char* name;
         std::uint32_t style;
-        Qt::Alignment horizontal;
+        Align horizontal;
         bool wordBreak;
-        Qt::TextElideMode elide;
+        Elide elide;
     };
     const Case cases[] = {
-        {"left wraps", SS_LEFT, Qt::AlignLeft, true, Qt::ElideNone},
-        {"centre wraps", SS_CENTER, Qt::AlignHCenter, true, Qt::ElideNone},
-        {"right", SS_RIGHT, Qt::AlignRight, true, Qt::ElideNone},
-        {"simple never wraps", SS_SIMPLE, Qt::AlignLeft, false, Qt::ElideNone},
-        {"left no word wrap", SS_LEFTNOWORDWRAP, Qt::AlignLeft, false, Qt::ElideNone},
-        {"centre image is one line", SS_CENTERIMAGE, Qt::AlignLeft, false, Qt::ElideNone},
-        {"end ellipsis", SS_ENDELLIPSIS, Qt::AlignLeft, false, Qt::ElideRight},
-        {"path ellipsis", SS_PATHELLIPSIS, Qt::AlignLeft, false, Qt::ElideMiddle},
-        {"word ellipsis", SS_WORDELLIPSIS, Qt::AlignLeft, false, Qt::ElideRight},
+        {"left wraps", SS_LEFT, Align::Left, true, Elide::None},
+        {"centre wraps", SS_CENTER, Align::Centre, true, Elide::None},
+        {"right", SS_RIGHT, Align::Right, true, Elide::None},
+        {"simple never wraps", SS_SIMPLE, Align::Left, false, Elide::None},
+        {"left no word wrap", SS_LEFTNOWORDWRAP, Align::Left, false, Elide::None},
+        {"centre image is one line", SS_CENTERIMAGE, Align::Left, false, Elide::None},
+        {"end ellipsis", SS_ENDELLIPSIS, Align::Left, false, Elide::End},
+        {"path ellipsis", SS_PATHELLIPSIS, Align::Left, false, Elide::Middle},
+        {"word ellipsis", SS_WORDELLIPSIS, Align::Left, false, Elide::End},
     };
     for (const Case& c : cases) {
-        const TextFlags flags = TextFlagsOf(c.style);
+        const TextFormat flags = TextFlagsOf(c.style);
         EXPECT_EQ(flags.horizontal, c.horizontal) << c.name;
         EXPECT_EQ(flags.wordBreak, c.wordBreak) << c.name;
         EXPECT_EQ(flags.elide, c.elide) << c.name;
@@ -115,13 +115,13 @@ TEST_F(LabelFixture, SettingTheTextTwiceLeavesNoTraceOfTheFirst) {
     SkinProbe twice({168, true, false}, boxes);
     twice.Create();
     auto* label = twice.Attach<CTranspStatic>(SkinProbe::ACCOUNT, 2);
-    label->SetWindowText(QStringLiteral("这是一段很长的旧文字"));
+    label->SetWindowText(u"这是一段很长的旧文字");
     const QImage withOld = Grab(twice);
-    label->SetWindowText(QStringLiteral("张三"));
+    label->SetWindowText(u"张三");
 
     SkinProbe once({168, true, false}, boxes);
     once.Create();
-    once.Attach<CTranspStatic>(SkinProbe::ACCOUNT, 2)->SetWindowText(QStringLiteral("张三"));
+    once.Attach<CTranspStatic>(SkinProbe::ACCOUNT, 2)->SetWindowText(u"张三");
     EXPECT_NE(Grab(twice), withOld);
     EXPECT_EQ(Grab(twice), Grab(once));
 }

@@ -275,15 +275,15 @@ TEST(MainWindowFrame, MovesTheMousePointerByAnOffset) {
 
 TEST_F(DialogControls, SetAndGetTextReachEveryAttachedControl) {
     auto* account = dialog.Attach<CTranspStatic>(ControlsDialog::ACCOUNT, 2);
-    EXPECT_EQ(account->WindowText(), QStringLiteral("未登录")) << "the template's text is kept";
+    EXPECT_EQ(account->WindowText(), u"未登录") << "the template's text is kept";
     const QString title = dialog.windowTitle();
     dialog.SetDlgItemText(ControlsDialog::ACCOUNT, u"昵称：张三");
-    EXPECT_EQ(account->WindowText(), QStringLiteral("昵称：张三"));
+    EXPECT_EQ(account->WindowText(), u"昵称：张三");
     EXPECT_EQ(dialog.GetDlgItemText(ControlsDialog::ACCOUNT), u"昵称：张三");
     EXPECT_EQ(dialog.windowTitle(), title);
 
     auto* field = dialog.Attach<CTranspStatic>(ControlsDialog::HOTKEY, 1);
-    EXPECT_EQ(field->WindowText(), QStringLiteral("1"));
+    EXPECT_EQ(field->WindowText(), u"1");
     dialog.GotoDlgCtrl(ControlsDialog::HOTKEY);
     EXPECT_TRUE(dialog.HasFocus(ControlsDialog::HOTKEY)) << "an attached field still takes the focus";
 

@@ -33,10 +33,10 @@ QString ScreenshotFolder() {
 }
 
 QString ShownText(const QWidget* control) {
-    if (qobject_cast<const CRozBitmapButton*>(control)) return {};  // drawn from pictures only
+    if (dynamic_cast<const CRozBitmapButton*>(control)) return {};  // drawn from pictures only
     if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
-    if (auto* label = qobject_cast<const CTranspStatic*>(control)) return label->WindowText();
+    if (auto* label = dynamic_cast<const CTranspStatic*>(control)) return QString::fromStdU16String(label->WindowText());
     return {};
 }
 
