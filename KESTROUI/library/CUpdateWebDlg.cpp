@@ -1,8 +1,5 @@
 #include "CUpdateWebDlg.h"
 
-#include <QImage>
-#include <QProgressBar>
-
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/ui/CRozBitmapButton.h"
 #include "KESTROUI/ui/CTranspStatic.h"
@@ -18,24 +15,18 @@ constexpr int BACKGROUND = 190;
 constexpr int PROGRESS_MAX = 99;
 constexpr int RESULT_PIXELS = 11;
 // The list and the bar in the colours of the dark background and the upload button.
-constexpr const char* LIST_STYLE =
-    "QListWidget { background: #1c1f26; color: #d2d2d2; border: 1px solid #3b404b; }"
-    "QListWidget::item { padding: 2px 3px; }"
-    "QListWidget::item:selected { background: #e8553c; color: white; }"
-    "QListWidget:disabled { color: #6c6c6c; }";
-constexpr const char* PROGRESS_STYLE =
-    "QProgressBar { background: #1c1f26; border: 1px solid #3b404b; }"
-    "QProgressBar::chunk { background: #e8553c; }";
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+constexpr ui::Colour kDark{0x1c, 0x1f, 0x26}, kFrame{0x3b, 0x40, 0x4b}, kAccent{0xe8, 0x55, 0x3c};
+constexpr qtui::ListBox::Colours kListColours{kDark,   {0xd2, 0xd2, 0xd2}, kFrame,
+                                              kAccent, {0xff, 0xff, 0xff}, {0x6c, 0x6c, 0x6c}};
 
 ui::DialogTemplate LibraryTemplate() {
     using ui::ControlKind;
     using D = CUpdateWebDlg;
     constexpr std::uint32_t listStyle = ui::LBS_SORT | ui::LBS_NOTIFY;
-    return {140, {391, 233}, ui::FrameKind::Popup, {},
+    return {140,
+            {391, 233},
+            ui::FrameKind::Popup,
+            {},
             {
                 {qtui::IDCANCEL, ControlKind::PushButton, u"取消", {359, 7, 23, 14}},
                 {D::IDC_BACK, ControlKind::PushButton, u"back", {18, 7, 50, 14}},
@@ -90,16 +81,12 @@ CUpdateWebDlg::~CUpdateWebDlg() = default;
 bool CUpdateWebDlg::OnInitDialog() {
     CenterWindow();
     m_clips = Item<qtui::ListBox>(IDC_CLIPS);
-    // Only a vertical scroll bar, as the template has it: a long name ends in "…".
-    m_clips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_clips->setTextElideMode(Qt::ElideRight);
-    m_clips->setStyleSheet(QString::fromLatin1(LIST_STYLE));
+    m_clips->SetColours(kListColours);
     m_pictureArea = Attach<qtui::PictureSurface>(IDC_PICTURE);
-    m_pictureArea->SetColours({0x1c, 0x1f, 0x26}, {0x3b, 0x40, 0x4b});
-    auto* progress = Item<QProgressBar>(IDC_PROGRESS);
-    progress->setRange(0, PROGRESS_MAX);
-    progress->setValue(0);
-    progress->setStyleSheet(QString::fromLatin1(PROGRESS_STYLE));
+    m_pictureArea->SetColours(kDark, kFrame);
+    SetProgressRange(IDC_PROGRESS, 0, PROGRESS_MAX);
+    SetProgress(IDC_PROGRESS, 0);
+    SetProgressColours(IDC_PROGRESS, kAccent, kDark, kFrame);
 
     struct Pictures {
         int id, first, second, third;
@@ -113,18 +100,13 @@ bool CUpdateWebDlg::OnInitDialog() {
     }
     m_result = Attach<CTranspStatic>(IDC_RESULT, 1);
     // The success text is longer than the template's label is wide in the fonts found here.
-    QFont small = m_result->font();
-    small.setPixelSize(RESULT_PIXELS);
-    m_result->setFont(small);
+    SetItemFontPixelSize(IDC_RESULT, RESULT_PIXELS);
     Attach<CTranspStatic>(IDC_LIST_CAPTION, 1);
-    SetupToolTips({{IDC_UPLOAD, u"上传Vomi"},
-                   {qtui::IDCANCEL, u"关闭"},
-                   {IDC_REFRESH, u"刷新列表"}});
+    SetupToolTips({{IDC_UPLOAD, u"上传Vomi"}, {qtui::IDCANCEL, u"关闭"}, {IDC_REFRESH, u"刷新列表"}});
 
     auto* link = Item<qtui::LinkCtrl>(IDC_HELP_LINK);
-    link->SetLink(QStringLiteral("http://%1/kestroblack.html").arg(QString::fromStdString(m_ports.configuration.SiteHost())),
-                  m_ports.shell);
-    link->SetTextColour(QColor(130, 130, 130));
+    link->SetLink("http://" + m_ports.configuration.SiteHost() + "/kestroblack.html", m_ports.shell);
+    link->SetTextColour({130, 130, 130});
 
     m_library->Open();
     return true;
@@ -135,7 +117,7 @@ void CUpdateWebDlg::OnTimer(int id) { m_library->OnTimer(id); }
 void CUpdateWebDlg::OnSelectionChange() {
     const int index = m_clips->GetCurSel();
     if (index < 0) return;
-    m_library->Select(index, m_clips->GetText(index).toStdU16String());
+    m_library->Select(index, m_clips->GetText(index));
 }
 
 void CUpdateWebDlg::OnClose() {
@@ -145,14 +127,13 @@ void CUpdateWebDlg::OnClose() {
 
 void CUpdateWebDlg::ShowClips(const std::vector<std::u16string>& names) {
     m_clips->ResetContent();
-    for (const auto& name : names) m_clips->AddString(ToQString(name));
+    for (const auto& name : names) m_clips->AddString(name);
 }
 
 void CUpdateWebDlg::RemoveClip(const std::u16string& name) {
     // The name exactly: the list's own search ignores case, and "A.mp4" is another clip.
-    const QString text = ToQString(name);
     for (int index = 0; index < m_clips->GetCount(); ++index) {
-        if (m_clips->GetText(index) != text) continue;
+        if (m_clips->GetText(index) != name) continue;
         m_clips->DeleteString(index);
         return;
     }
@@ -169,12 +150,10 @@ std::shared_ptr<ports::ProgressSink> CUpdateWebDlg::Progress() { return Progress
 void CUpdateWebDlg::ShowResult(std::u16string_view text) {
     ShowItem(IDC_RESULT, true);
     SetDlgItemText(IDC_RESULT, text);
-    m_clips->update();
+    m_clips->Invalidate();
 }
 
-void CUpdateWebDlg::HideResult() {
-    ShowItem(IDC_RESULT, false);
-}
+void CUpdateWebDlg::HideResult() { ShowItem(IDC_RESULT, false); }
 
 void CUpdateWebDlg::EnableClipControls(bool enabled) {
     for (const int id : {IDC_CLIPS, IDC_REFRESH, IDC_DELETE}) EnableItem(id, enabled);

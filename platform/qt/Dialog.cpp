@@ -302,6 +302,26 @@ void Dialog::SetProgress(int id, int percent) {
     if (auto* bar = Item<QProgressBar>(id)) bar->setValue(percent);
 }
 
+void Dialog::SetProgressRange(int id, int lower, int upper) {
+    if (auto* bar = Item<QProgressBar>(id)) bar->setRange(lower, upper);
+}
+
+void Dialog::SetProgressColours(int id, ui::Colour bar, ui::Colour background, ui::Colour frame) {
+    auto* progress = Item<QProgressBar>(id);
+    if (!progress) return;
+    progress->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: 1px solid %2; }"
+                                           "QProgressBar::chunk { background: %3; }")
+                                .arg(ToQt(background).name(), ToQt(frame).name(), ToQt(bar).name()));
+}
+
+void Dialog::SetItemFontPixelSize(int id, int pixels) {
+    QWidget* control = GetDlgItem(id);
+    if (!control) return;
+    QFont font = control->font();
+    font.setPixelSize(pixels);
+    control->setFont(font);
+}
+
 void Dialog::SetOpacity(std::uint8_t alpha) { setWindowOpacity(alpha / 255.0); }
 
 void Dialog::SetTimer(int id, std::int64_t periodMs) { m_timers->SetTimer(id, periodMs); }

@@ -109,8 +109,13 @@ public:
     // It holds no reference to the dialog: reports after the dialog is gone are dropped. An
     // id that is no progress bar gives a sink that drops every report.
     std::shared_ptr<ports::ProgressSink> ProgressSinkOf(int id) const;
-    // Sets progress bar id (0 to 100) on the dialog's thread; other ids are left alone.
+    // Sets progress bar id (0 to 100 unless its range is changed) on the dialog's thread; its
+    // range; its colours: the bar, the background and the frame. Other ids are left alone.
     void SetProgress(int id, int percent);
+    void SetProgressRange(int id, int lower, int upper);
+    void SetProgressColours(int id, ui::Colour bar, ui::Colour background, ui::Colour frame);
+    // The font of control id at a size in pixels.
+    void SetItemFontPixelSize(int id, int pixels);
     // How opaque the whole window is, 255 fully.
     void SetOpacity(std::uint8_t alpha);
 

@@ -10,13 +10,13 @@ LinkCtrl::LinkCtrl(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-void LinkCtrl::SetLink(const QString& address, ports::ProcessLauncher& shell) {
-    m_address = address;
+void LinkCtrl::SetLink(std::string address, ports::ProcessLauncher& shell) {
+    m_address = std::move(address);
     m_shell = &shell;
 }
 
-void LinkCtrl::SetTextColour(const QColor& colour) {
-    m_colour = colour;
+void LinkCtrl::SetTextColour(ui::Colour colour) {
+    m_colour = ToQt(colour);
     update();
 }
 
@@ -35,15 +35,13 @@ void LinkCtrl::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
-void LinkCtrl::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
-}
+void LinkCtrl::mousePressEvent(QMouseEvent* event) { m_pressed = event->button() == Qt::LeftButton; }
 
 void LinkCtrl::mouseReleaseEvent(QMouseEvent* event) {
     // A click is a press and a release on the control, as for a button.
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
-    if (click && m_shell && !m_address.isEmpty()) m_shell->ShellOpen(m_address.toStdString());
+    if (click && m_shell && !m_address.empty()) m_shell->ShellOpen(m_address);
 }
 
 }  // namespace qtui

@@ -18,9 +18,10 @@ public:
     explicit LinkCtrl(QWidget* parent = nullptr);
 
     // shell must outlive the control.
-    void SetLink(const QString& address, ports::ProcessLauncher& shell);
-    const QString& Address() const { return m_address; }
-    void SetTextColour(const QColor& colour);
+    // The address is UTF-8, as the shell takes it.
+    void SetLink(std::string address, ports::ProcessLauncher& shell);
+    const std::string& Address() const { return m_address; }
+    void SetTextColour(ui::Colour colour);
     const QColor& TextColour() const { return m_colour; }
 
     void SetWindowText(std::u16string_view text) override;
@@ -33,7 +34,7 @@ protected:
 
 private:
     QString m_text;
-    QString m_address;
+    std::string m_address;
     ports::ProcessLauncher* m_shell = nullptr;
     QColor m_colour{0x82, 0x82, 0x82};
     bool m_pressed = false;

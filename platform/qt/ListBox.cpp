@@ -5,15 +5,20 @@
 
 #include <utility>
 
+#include "Convert.h"
 #include "platform/dialogs/DialogTemplate.h"
 
 namespace qtui {
 
 ListBox::ListBox(std::uint32_t style, QWidget* parent) : QListWidget(parent), m_style(style) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Only a vertical scroll bar, as the templates have it: a long text ends in "…".
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
 }
 
-int ListBox::AddString(const QString& text) {
+int ListBox::AddString(std::u16string_view added) {
+    const QString text = ToQt(added);
     int index = count();
     if (m_style & ui::LBS_SORT) {
         // After equal texts, so items added in order keep it.
@@ -24,7 +29,8 @@ int ListBox::AddString(const QString& text) {
     return index;
 }
 
-int ListBox::FindString(int startAfter, const QString& prefix) const {
+int ListBox::FindString(int startAfter, std::u16string_view searched) const {
+    const QString prefix = ToQt(searched);
     const int n = count();
     for (int step = 1; step <= n; ++step) {
         const int index = ((startAfter < 0 ? -1 : startAfter) + step) % n;
@@ -33,7 +39,8 @@ int ListBox::FindString(int startAfter, const QString& prefix) const {
     return LB_ERR;
 }
 
-int ListBox::FindStringExact(int startAfter, const QString& text) const {
+int ListBox::FindStringExact(int startAfter, std::u16string_view searched) const {
+    const QString text = ToQt(searched);
     const int n = count();
     for (int step = 1; step <= n; ++step) {
         const int index = ((startAfter < 0 ? -1 : startAfter) + step) % n;
@@ -63,9 +70,19 @@ int ListBox::DeleteString(int index) {
     return count();
 }
 
-QString ListBox::GetText(int index) const {
+std::u16string ListBox::GetText(int index) const {
     const QListWidgetItem* found = item(index);
-    return found ? found->text() : QString();
+    return found ? FromQt(found->text()) : std::u16string();
+}
+
+void ListBox::SetColours(const Colours& colours) {
+    const auto hex = [](ui::Colour colour) { return ToQt(colour).name(); };
+    setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %2; border: 1px solid %3; }"
+                                 "QListWidget::item { padding: 2px 3px; }"
+                                 "QListWidget::item:selected { background: %4; color: %5; }"
+                                 "QListWidget:disabled { color: %6; }")
+                      .arg(hex(colours.background), hex(colours.text), hex(colours.frame), hex(colours.selection),
+                           hex(colours.selectedText), hex(colours.disabledText)));
 }
 
 void ListBox::ResetContent() { clear(); }

@@ -2,6 +2,10 @@
 #include <QListWidget>
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dialogs/Geometry.h"
 
 namespace qtui {
 
@@ -23,12 +27,12 @@ public:
     std::uint32_t Style() const { return m_style; }
     // The index the text was inserted at: its sorted place with LBS_SORT (after equal
     // texts), otherwise the end.
-    int AddString(const QString& text);
+    int AddString(std::u16string_view text);
     // The first item after startAfter (-1: from the top), wrapping round, whose text begins
     // with prefix (FindString) or equals text (FindStringExact), case-insensitively; LB_ERR
     // when there is none.
-    int FindString(int startAfter, const QString& prefix) const;
-    int FindStringExact(int startAfter, const QString& text) const;
+    int FindString(int startAfter, std::u16string_view prefix) const;
+    int FindStringExact(int startAfter, std::u16string_view text) const;
     // Selects index; -1 or an index out of range clears the selection. Returns LB_ERR when
     // nothing is selected afterwards (also for -1), else index.
     int SetCurSel(int index);
@@ -38,8 +42,15 @@ public:
     int DeleteString(int index);
     int GetCount() const { return count(); }
     // "" for an index out of range.
-    QString GetText(int index) const;
+    std::u16string GetText(int index) const;
     void ResetContent();
+    // The list's colours, for a list on a dark dialog: its background, text and frame, the
+    // selected item's background and text, and the text while the list is disabled.
+    struct Colours {
+        ui::Colour background, text, frame, selection, selectedText, disabledText;
+    };
+    void SetColours(const Colours& colours);
+    void Invalidate() { update(); }
 
 signals:
     void UserSelectionChange();

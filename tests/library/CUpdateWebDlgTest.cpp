@@ -57,7 +57,7 @@ protected:
     qtui::ListBox& Clips() const { return *m_dialog->template Item<qtui::ListBox>(D::IDC_CLIPS); }
     QStringList ListedNames() const {
         QStringList names;
-        for (int i = 0; i < Clips().GetCount(); ++i) names << Clips().GetText(i);
+        for (int i = 0; i < Clips().GetCount(); ++i) names << QString::fromStdU16String(Clips().GetText(i));
         return names;
     }
     // A click of the player on the item.
@@ -88,8 +88,7 @@ TEST_F(LibraryDialogTest, HasEveryControlOfItsTemplate) {
         EXPECT_TRUE(m_dialog->GetDlgItem(id) && m_dialog->GetDlgItem(id)->isVisible()) << id;
     for (const int id : {1, 1016, 1036}) EXPECT_TRUE(m_dialog->GetDlgItem(id)->isHidden()) << id;
     EXPECT_EQ(m_dialog->Item<QProgressBar>(D::IDC_PROGRESS)->maximum(), 99);
-    EXPECT_EQ(m_dialog->Item<qtui::LinkCtrl>(D::IDC_HELP_LINK)->Address(),
-              QStringLiteral("http://vomicam.example/kestroblack.html"));
+    EXPECT_EQ(m_dialog->Item<qtui::LinkCtrl>(D::IDC_HELP_LINK)->Address(), "http://vomicam.example/kestroblack.html");
     EXPECT_EQ(m_dialog->GetDlgItemText(D::IDC_LIST_CAPTION), u"视频列表");
     EXPECT_NE(m_dialog->Item<qtui::PictureSurface>(D::IDC_PICTURE), nullptr);
 }

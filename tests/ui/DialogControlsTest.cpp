@@ -147,16 +147,16 @@ TEST_F(DialogControls, CheckBoxesAndRadioButtonsAreSetAndReadById) {
 TEST_F(DialogControls, TheListBoxSortsFindsSelectsAndDeletes) {
     auto* list = dialog.Item<qtui::ListBox>(ControlsDialog::LIST);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->AddString(QStringLiteral("b.mp4")), 0);
-    EXPECT_EQ(list->AddString(QStringLiteral("c.mp4")), 1);
-    EXPECT_EQ(list->AddString(QStringLiteral("A.mp4")), 0) << "sorted without regard to case";
+    EXPECT_EQ(list->AddString(u"b.mp4"), 0);
+    EXPECT_EQ(list->AddString(u"c.mp4"), 1);
+    EXPECT_EQ(list->AddString(u"A.mp4"), 0) << "sorted without regard to case";
     EXPECT_EQ(list->GetCount(), 3);
-    EXPECT_EQ(list->GetText(2), QStringLiteral("c.mp4"));
-    EXPECT_EQ(list->GetText(7), QString());
-    EXPECT_EQ(list->FindString(-1, QStringLiteral("B")), 1);
-    EXPECT_EQ(list->FindString(1, QStringLiteral("b")), 1) << "the search wraps round";
-    EXPECT_EQ(list->FindStringExact(-1, QStringLiteral("c.MP4")), 2);
-    EXPECT_EQ(list->FindStringExact(-1, QStringLiteral("c")), qtui::LB_ERR);
+    EXPECT_EQ(list->GetText(2), u"c.mp4");
+    EXPECT_EQ(list->GetText(7), u"");
+    EXPECT_EQ(list->FindString(-1, u"B"), 1);
+    EXPECT_EQ(list->FindString(1, u"b"), 1) << "the search wraps round";
+    EXPECT_EQ(list->FindStringExact(-1, u"c.MP4"), 2);
+    EXPECT_EQ(list->FindStringExact(-1, u"c"), qtui::LB_ERR);
 
     EXPECT_EQ(list->GetCurSel(), qtui::LB_ERR);
     EXPECT_EQ(list->SetCurSel(2), 2);
@@ -165,16 +165,16 @@ TEST_F(DialogControls, TheListBoxSortsFindsSelectsAndDeletes) {
     EXPECT_EQ(list->GetCurSel(), qtui::LB_ERR);
     EXPECT_EQ(list->DeleteString(5), qtui::LB_ERR);
     EXPECT_EQ(list->DeleteString(0), 2);
-    EXPECT_EQ(list->GetText(0), QStringLiteral("b.mp4"));
+    EXPECT_EQ(list->GetText(0), u"b.mp4");
 
     auto* unsorted = dialog.Item<qtui::ListBox>(ControlsDialog::QUIET_LIST);
-    unsorted->AddString(QStringLiteral("z"));
-    EXPECT_EQ(unsorted->AddString(QStringLiteral("a")), 1) << "without the sorted style items go last";
+    unsorted->AddString(u"z");
+    EXPECT_EQ(unsorted->AddString(u"a"), 1) << "without the sorted style items go last";
 }
 
 TEST_F(DialogControls, OnlyTheUsersClicksReachTheCommandMapEvenOnTheSelectedItem) {
     auto* list = dialog.Item<qtui::ListBox>(ControlsDialog::LIST);
-    for (const char* name : {"1.mp4", "2.mp4", "3.mp4"}) list->AddString(QString::fromLatin1(name));
+    for (const char16_t* name : {u"1.mp4", u"2.mp4", u"3.mp4"}) list->AddString(name);
     const auto clickItem = [&](int index) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
     };
@@ -188,14 +188,14 @@ TEST_F(DialogControls, OnlyTheUsersClicksReachTheCommandMapEvenOnTheSelectedItem
     list->SetCurSel(0);
     list->DeleteString(0);
     list->ResetContent();
-    list->AddString(QStringLiteral("4.mp4"));
+    list->AddString(u"4.mp4");
     EXPECT_EQ(dialog.selections.size(), 4u) << "changes made by code notify nothing";
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 3));
     EXPECT_EQ(dialog.selections.size(), 4u) << "a click below the items is on no item";
 
     auto* quiet = dialog.Item<qtui::ListBox>(ControlsDialog::QUIET_LIST);
-    quiet->AddString(QStringLiteral("x"));
+    quiet->AddString(u"x");
     QTest::mouseClick(quiet->viewport(), Qt::LeftButton, {}, quiet->visualItemRect(quiet->item(0)).center());
     EXPECT_EQ(dialog.selections.size(), 4u) << "a list box without the notify style stays silent";
 }
@@ -207,7 +207,7 @@ TEST_F(DialogControls, TheLinkOpensItsAddressThroughTheShell) {
     QTest::mouseClick(link, Qt::LeftButton);
     EXPECT_TRUE(shell.opened.empty());
 
-    link->SetLink(QStringLiteral("http://www.example.com/kestroblack.html"), shell);
+    link->SetLink("http://www.example.com/kestroblack.html", shell);
     QTest::mouseClick(link, Qt::LeftButton);
     QTest::mouseClick(link, Qt::RightButton);
     EXPECT_EQ(shell.opened, (std::vector<std::string>{"http://www.example.com/kestroblack.html"}));
