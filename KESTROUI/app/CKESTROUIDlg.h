@@ -12,7 +12,6 @@ class CTranspStatic;
 // places and forwards; the start-up order, the commands, the timers and the desktop messages
 // are the logic's (app::MainWindow). GUI thread only.
 class CKESTROUIDlg : public CSkinnedDialog, public app::MainWindowView {
-    Q_OBJECT
 public:
     static constexpr int IDC_ACCOUNT = 1037;
     static constexpr int IDC_LOGIN = 1006;

@@ -36,7 +36,6 @@ struct LibraryDialogPorts {
 // leaves them running; both end with the cancel result. Enter does nothing: ending with OK
 // would leave an upload running unseen, and the main window ignores that result anyway.
 class CUpdateWebDlg : public CSkinnedDialog, private library::LibraryView {
-    Q_OBJECT
 public:
     static constexpr int IDC_UPLOAD = 1027;
     static constexpr int IDC_REFRESH = 1033;

@@ -6,7 +6,6 @@
 // a success stores the login state and ends the dialog with OK, anything else leaves it open
 // with the input in place. The close and back buttons end it with the cancel result.
 class CLogIn : public CSkinnedDialog {
-    Q_OBJECT
 public:
     static constexpr int IDC_USER_NAME = 1030;
     static constexpr int IDC_PASSWORD = 1031;

@@ -7,7 +7,6 @@
 // The About dialog: the program's version and, asked afresh before the dialog shows, the
 // newest one. The update button opens the download address in the browser.
 class CNewAboutDlg : public CSkinnedDialog {
-    Q_OBJECT
 public:
     static constexpr int IDC_UPDATE = 3;
     static constexpr int IDC_CURRENT_CAPTION = 1052;

@@ -9,7 +9,6 @@ class CTranspStatic;
 // the cancel result, Enter and Esc as the standard keys do; the main window looks at no result
 // and re-reads the profile afterwards.
 class CSettingDlg : public CSkinnedDialog {
-    Q_OBJECT
 public:
     static constexpr int IDC_MODE_REPLAY = 1073;
     static constexpr int IDC_MODE_REPLAY_LABEL = 1074;

@@ -3,7 +3,6 @@
 
 // The connect-device placeholder: a standard dialog with OK and Cancel, both closing it.
 class CConnectPC : public qtui::Dialog {
-    Q_OBJECT
 public:
     explicit CConnectPC(ports::MessageBox& boxes, ports::TimerHost* timers = nullptr);
 };

@@ -8,7 +8,6 @@ namespace qtui { class PictureSurface; }
 // The guide slideshow: five pictures from the installation's VKS/DIRECT/, then the button that enters the
 // program. Each page is drawn once, by timer 1, after a page change.
 class CDirectDlg : public CSkinnedDialog {
-    Q_OBJECT
 public:
     static constexpr int IDC_PICTURE = 1060;
     static constexpr int IDC_PREVIOUS = 1059;

@@ -4,7 +4,6 @@
 // Asks the user to wait while clips are still being made. It closes by itself after the
 // remaining count of 12-second periods (at least one) and blinks its bar meanwhile.
 class CProgressDlg : public qtui::Dialog {
-    Q_OBJECT
 public:
     static constexpr int IDC_PROGRESS = 1043;
     static constexpr int TIMER_COUNTDOWN = 1;

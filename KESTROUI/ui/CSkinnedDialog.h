@@ -22,7 +22,6 @@ struct ToolText {
 // The common frame of the borderless dialogs: background picture, dragging by the surface,
 // tooltips relayed before dispatch, the colours of plain labels and the cancel command.
 class CSkinnedDialog : public qtui::Dialog {
-    Q_OBJECT
 public:
     CSkinnedDialog(ui::DialogTemplate dialogTemplate, SkinOptions skin, ports::MessageBox& boxes,
                    ports::TimerHost* timers = nullptr);

@@ -13,6 +13,10 @@
 #include "KESTROUI/app/CKESTROUIApp.h"
 #include "KESTROUI/app/CKESTROUIDlg.h"
 #include "KESTROUI/app/CompositionRoot.h"
+#include "KESTROUI/library/CUpdateWebDlg.h"
+#include "KESTROUI/service/CLogIn.h"
+#include "KESTROUI/service/CNewAboutDlg.h"
+#include "KESTROUI/settings/CSettingDlg.h"
 #include "KESTROUI/ui/CConnectPC.h"
 #include "protocol/RecorderMessages.h"
 #include "KESTROUI/settings/SettingsFiles.h"
@@ -194,7 +198,7 @@ TEST_F(MainDialogTest, ASystemCloseEndsTheProgramEvenWithTheGuideOpen) {
     bool guideWasOpen = false;
     QTimer::singleShot(0, dialog.get(), [&] {
         QTimer::singleShot(50, dialog.get(), [&] {
-            guideWasOpen = qobject_cast<CDirectDlg*>(QApplication::activeModalWidget()) != nullptr;
+            guideWasOpen = dynamic_cast<CDirectDlg*>(QApplication::activeModalWidget()) != nullptr;
             desktop.Deliver(*dialog->Logic().DesktopWindow(), app::WM_CLOSE);
         });
         timers.Advance(10);  // the guide's timer: its modal loop runs until the close
@@ -202,6 +206,16 @@ TEST_F(MainDialogTest, ASystemCloseEndsTheProgramEvenWithTheGuideOpen) {
     EXPECT_EQ(dialog->DoModal(), qtui::IDCANCEL);
     EXPECT_TRUE(guideWasOpen);
     EXPECT_EQ(settingsFiles.Read(settings::kLoggedIn), 0);
+}
+
+// The program's class of a dialog that opened.
+const char* DialogClassOf(qtui::Dialog& opened) {
+    if (dynamic_cast<CConnectPC*>(&opened)) return "CConnectPC";
+    if (dynamic_cast<CSettingDlg*>(&opened)) return "CSettingDlg";
+    if (dynamic_cast<CLogIn*>(&opened)) return "CLogIn";
+    if (dynamic_cast<CNewAboutDlg*>(&opened)) return "CNewAboutDlg";
+    if (dynamic_cast<CUpdateWebDlg*>(&opened)) return "CUpdateWebDlg";
+    return "another dialog";
 }
 
 TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindow) {
@@ -232,7 +246,7 @@ TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindow) {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || modal == &dialog) return;
             if (auto* opened = qobject_cast<qtui::Dialog*>(modal))
-                seen << (opened->Owner() == &dialog ? QString::fromLatin1(opened->metaObject()->className())
+                seen << (opened->Owner() == &dialog ? QString::fromLatin1(DialogClassOf(*opened))
                                                     : QStringLiteral("not owned"));
             else
                 seen << QStringLiteral("box");
