@@ -29,6 +29,16 @@ function(vomicam_expose target scope)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
+# A backend's folder, includable under the name that every backend of one layer shares, so that
+# the layer's users compile unchanged against whichever backend the platform links.
+function(vomicam_expose_as target scope folder name)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${name} SYMBOLIC)
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 if(VOMICAM_SANITIZE)
   add_compile_options(-fsanitize=${VOMICAM_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${VOMICAM_SANITIZE})

@@ -19,7 +19,7 @@ bool CKESTROUIApp::InitInstance() {
     const auto lock = platform_linux::InstanceLock::TryTake(m_root.RuntimeFolder() / kInstanceLockFile, &lockUnusable);
     if (lockUnusable) return unusableRuntimeFolder();
     if (!lock || desktop->FindWindow(u"", protocol::kMainWindowTitle)) return false;
-    CKESTROUIDlg dialog(m_root.MainWindowParts(), [this](qtui::Dialog& owner) { return m_root.Dialogs(owner); });
+    CKESTROUIDlg dialog(m_root.MainWindowParts(), [this](ui::Dialog& owner) { return m_root.Dialogs(owner); });
     dialog.DoModal();
     return false;
 }

@@ -46,7 +46,7 @@ CKESTROUIDlg::CKESTROUIDlg(app::MainWindowParts parts, const DialogFactory& dial
     : CSkinnedDialog(MainTemplate(), {kBackground, true, false}, parts.messageBox, timers),
       m_ownTimers(*this),
       m_logic(std::make_unique<app::MainWindow>(*this, timers ? *timers : m_ownTimers, parts, dialogs(*this))) {
-    OnCommand(qtui::IDOK, [this] { m_logic->OnOK(); });
+    OnCommand(ui::IDOK, [this] { m_logic->OnOK(); });
     OnCommand(IDC_SETTINGS, [this] { m_logic->OnSettings(); });
     OnCommand(IDC_CLOSE, [this] { m_logic->OnClose(); });
     OnCommand(IDC_CONNECT_DEVICE, [this] { m_logic->OnConnectDevice(); });
@@ -81,7 +81,7 @@ void CKESTROUIDlg::SetIcons() { SetIcon(kIcon); }
 void CKESTROUIDlg::SetTitle(const std::u16string& title) { SetWindowText(title); }
 
 app::ScreenPixels CKESTROUIDlg::PrimaryScreenPixels() const {
-    const auto screen = qtui::PrimaryScreenPixels();
+    const auto screen = ui::PrimaryScreenPixels();
     if (!screen) return {};
     return {screen->width, screen->height};
 }
@@ -129,5 +129,5 @@ void CKESTROUIDlg::EndDialog(int result) {
     // A system close may arrive while a dialog of ours runs above the window (the guide at a
     // first start, say): that dialog goes first, or its loop would keep the program alive.
     EndDialogsAbove();
-    qtui::Dialog::EndDialog(result);
+    ui::Dialog::EndDialog(result);
 }

@@ -18,7 +18,7 @@ public:
     static constexpr int IDC_ABOUT = 1003;
     static constexpr int IDC_HELP = 1005;
     static constexpr int IDC_MINIMISE = 1015;
-    static constexpr int IDC_CLOSE = qtui::IDCANCEL;
+    static constexpr int IDC_CLOSE = ui::IDCANCEL;
     static constexpr int IDC_CONNECT_DEVICE = 1000;
     static constexpr int IDC_VERSION = 1019;
     static constexpr int IDC_SETTINGS = 1004;
@@ -28,7 +28,7 @@ public:
     static constexpr int IDC_PATH = 1021;
 
     // Makes the dialogs the commands open, owned by the window given.
-    using DialogFactory = std::function<app::MainWindowDialogs(qtui::Dialog& owner)>;
+    using DialogFactory = std::function<app::MainWindowDialogs(ui::Dialog& owner)>;
 
     // timers: nullptr runs the window's own timers; a test's fake must deliver its ticks to
     // DispatchTimer.
@@ -61,12 +61,12 @@ private:
     // The window's own timers, for the logic.
     class DialogTimers : public ports::TimerHost {
     public:
-        explicit DialogTimers(qtui::Dialog& dialog) : m_dialog(dialog) {}
+        explicit DialogTimers(ui::Dialog& dialog) : m_dialog(dialog) {}
         void SetTimer(int id, std::int64_t periodMs) override { m_dialog.SetTimer(id, periodMs); }
         void KillTimer(int id) override { m_dialog.KillTimer(id); }
 
     private:
-        qtui::Dialog& m_dialog;
+        ui::Dialog& m_dialog;
     };
 
     DialogTimers m_ownTimers;

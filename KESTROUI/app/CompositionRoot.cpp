@@ -62,14 +62,14 @@ namespace {
 
 // A dialog of a main-window command: owned by the main window, run modally.
 template <class D>
-int RunOwned(D&& dialog, qtui::Dialog& owner) {
+int RunOwned(D&& dialog, ui::Dialog& owner) {
     dialog.SetOwner(&owner);
     return dialog.DoModal();
 }
 
 }  // namespace
 
-app::MainWindowDialogs CompositionRoot::Dialogs(qtui::Dialog& owner) {
+app::MainWindowDialogs CompositionRoot::Dialogs(ui::Dialog& owner) {
     app::MainWindowDialogs dialogs;
     dialogs.settings = [this, &owner] {
         return RunOwned(CSettingDlg(m_settings, m_system, *m_desktop, m_messageBox), owner);

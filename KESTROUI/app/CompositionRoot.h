@@ -21,9 +21,9 @@
 #include "platform/ports/SystemClock.h"
 #include "platform/profile/Configuration.h"
 #include "platform/profile/ProfileFiles.h"
-#include "platform/qt/Dialog.h"
-#include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtSound.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/QtMessageBox.h"
+#include "platform/ui/QtSound.h"
 
 // Every platform object of the program, made once, here, and handed down; nothing is global.
 // Made on the GUI thread after the application object, and kept for the program's life.
@@ -40,7 +40,7 @@ public:
     ports::MessageBox& MessageBox() { return m_messageBox; }
     app::MainWindowParts MainWindowParts();
     // The dialogs of the main window's commands, one line each.
-    app::MainWindowDialogs Dialogs(qtui::Dialog& owner);
+    app::MainWindowDialogs Dialogs(ui::Dialog& owner);
     // A service client of its own for each thread that talks to the service.
     ServiceClient NewServiceClient();
 
@@ -58,8 +58,8 @@ private:
     platform_linux::LinuxProcessLauncher m_launcher;
     platform_linux::LinuxProcessLauncher m_previews;
     platform_linux::LinuxProcessLauncher m_shell;
-    qtui::QtMessageBox m_messageBox;
-    qtui::QtSound m_sound;
+    ui::QtMessageBox m_messageBox;
+    ui::QtSound m_sound;
     ports::SystemClock m_clock;
     platform_linux::LinuxLocalTime m_localTime;
     platform_linux::IconvCodePages m_codePages;

@@ -13,7 +13,7 @@
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/profile/Configuration.h"
 #include "platform/profile/ProfileFiles.h"
-#include "platform/qt/QtMessageBox.h"
+#include "platform/ui/QtMessageBox.h"
 
 namespace app {
 
@@ -34,7 +34,7 @@ struct UploadWorld {
     platform_linux::CurlHttpExchange exchange{configuration};
     platform_linux::LinuxFileSystem files;
     platform_linux::LinuxFileReader reader;
-    qtui::QtMessageBox messageBox;
+    ui::QtMessageBox messageBox;
     library::UploadServices services{configuration, codePages, storedForms, exchange, files, reader, messageBox,
                                      platform_linux::CurlObjectStoreFactory(configuration)};
 };

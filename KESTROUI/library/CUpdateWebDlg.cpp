@@ -3,9 +3,9 @@
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/ui/CRozBitmapButton.h"
 #include "KESTROUI/ui/CTranspStatic.h"
-#include "platform/qt/LinkCtrl.h"
-#include "platform/qt/ListBox.h"
-#include "platform/qt/PictureSurface.h"
+#include "platform/ui/LinkCtrl.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/PictureSurface.h"
 #include "platform/profile/Utf16.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int PROGRESS_MAX = 99;
 constexpr int RESULT_PIXELS = 11;
 // The list and the bar in the colours of the dark background and the upload button.
 constexpr ui::Colour kDark{0x1c, 0x1f, 0x26}, kFrame{0x3b, 0x40, 0x4b}, kAccent{0xe8, 0x55, 0x3c};
-constexpr qtui::ListBox::Colours kListColours{kDark,   {0xd2, 0xd2, 0xd2}, kFrame,
+constexpr ui::ListBox::Colours kListColours{kDark,   {0xd2, 0xd2, 0xd2}, kFrame,
                                               kAccent, {0xff, 0xff, 0xff}, {0x6c, 0x6c, 0x6c}};
 
 ui::DialogTemplate LibraryTemplate() {
@@ -28,7 +28,7 @@ ui::DialogTemplate LibraryTemplate() {
             ui::FrameKind::Popup,
             {},
             {
-                {qtui::IDCANCEL, ControlKind::PushButton, u"取消", {359, 7, 23, 14}},
+                {ui::IDCANCEL, ControlKind::PushButton, u"取消", {359, 7, 23, 14}},
                 {D::IDC_BACK, ControlKind::PushButton, u"back", {18, 7, 50, 14}},
                 {D::IDC_REFRESH, ControlKind::PushButton, u"刷新", {53, 33, 20, 14}},
                 {D::IDC_DELETE, ControlKind::PushButton, u"刷新", {82, 33, 20, 14}},
@@ -39,7 +39,7 @@ ui::DialogTemplate LibraryTemplate() {
                 {D::IDC_PROGRESS, ControlKind::Progress, {}, {115, 191, 269, 8}},
                 {D::IDC_UPLOAD, ControlKind::PushButton, u"上传", {115, 202, 50, 14}},
                 {D::IDC_RESULT, ControlKind::Static, {}, {281, 210, 106, 8}},
-                {qtui::IDOK, ControlKind::DefPushButton, u"OK", {237, 7, 50, 14}, false},
+                {ui::IDOK, ControlKind::DefPushButton, u"OK", {237, 7, 50, 14}, false},
                 {D::IDC_BROWSE, ControlKind::PushButton, u"浏览", {187, 7, 50, 14}, false},
                 {D::IDC_SCREENSHOT, ControlKind::PushButton, u"生产截图", {134, 7, 50, 14}, false},
             }};
@@ -69,20 +69,20 @@ CUpdateWebDlg::CUpdateWebDlg(LibraryDialogPorts ports, library::LibraryState& st
     OnCommand(IDC_UPLOAD, [this] { m_library->UploadCommand(); });
     OnCommand(IDC_REFRESH, [this] { m_library->Refresh(); });
     OnCommand(IDC_DELETE, [this] { m_library->Delete(); });
-    OnCommand(qtui::IDCANCEL, [this] { OnClose(); });
-    OnCommand(IDC_BACK, [this] { EndDialog(qtui::IDCANCEL); });
-    OnCommand(qtui::IDOK, [] {});
+    OnCommand(ui::IDCANCEL, [this] { OnClose(); });
+    OnCommand(IDC_BACK, [this] { EndDialog(ui::IDCANCEL); });
+    OnCommand(ui::IDOK, [] {});
     OnCommand(IDC_SCREENSHOT, [] {});
-    OnCommand(IDC_CLIPS, qtui::LBN_SELCHANGE, [this] { OnSelectionChange(); });
+    OnCommand(IDC_CLIPS, ui::LBN_SELCHANGE, [this] { OnSelectionChange(); });
 }
 
 CUpdateWebDlg::~CUpdateWebDlg() = default;
 
 bool CUpdateWebDlg::OnInitDialog() {
     CenterWindow();
-    m_clips = Item<qtui::ListBox>(IDC_CLIPS);
+    m_clips = Item<ui::ListBox>(IDC_CLIPS);
     m_clips->SetColours(kListColours);
-    m_pictureArea = Attach<qtui::PictureSurface>(IDC_PICTURE);
+    m_pictureArea = Attach<ui::PictureSurface>(IDC_PICTURE);
     m_pictureArea->SetColours(kDark, kFrame);
     SetProgressRange(IDC_PROGRESS, 0, PROGRESS_MAX);
     SetProgress(IDC_PROGRESS, 0);
@@ -91,7 +91,7 @@ bool CUpdateWebDlg::OnInitDialog() {
     struct Pictures {
         int id, first, second, third;
     };
-    for (const Pictures& b : {Pictures{qtui::IDCANCEL, 172, 182, 173}, Pictures{IDC_REFRESH, 233, 235, 234},
+    for (const Pictures& b : {Pictures{ui::IDCANCEL, 172, 182, 173}, Pictures{IDC_REFRESH, 233, 235, 234},
                               Pictures{IDC_UPLOAD, 230, 232, 231}, Pictures{IDC_BACK, 236, 238, 237},
                               Pictures{IDC_DELETE, 252, 254, 253}}) {
         auto* button = Attach<CRozBitmapButton>(b.id);
@@ -102,9 +102,9 @@ bool CUpdateWebDlg::OnInitDialog() {
     // The success text is longer than the template's label is wide in the fonts found here.
     SetItemFontPixelSize(IDC_RESULT, RESULT_PIXELS);
     Attach<CTranspStatic>(IDC_LIST_CAPTION, 1);
-    SetupToolTips({{IDC_UPLOAD, u"上传Vomi"}, {qtui::IDCANCEL, u"关闭"}, {IDC_REFRESH, u"刷新列表"}});
+    SetupToolTips({{IDC_UPLOAD, u"上传Vomi"}, {ui::IDCANCEL, u"关闭"}, {IDC_REFRESH, u"刷新列表"}});
 
-    auto* link = Item<qtui::LinkCtrl>(IDC_HELP_LINK);
+    auto* link = Item<ui::LinkCtrl>(IDC_HELP_LINK);
     link->SetLink("http://" + m_ports.configuration.SiteHost() + "/kestroblack.html", m_ports.shell);
     link->SetTextColour({130, 130, 130});
 
@@ -122,7 +122,7 @@ void CUpdateWebDlg::OnSelectionChange() {
 
 void CUpdateWebDlg::OnClose() {
     m_library->Close();
-    EndDialog(qtui::IDCANCEL);
+    EndDialog(ui::IDCANCEL);
 }
 
 void CUpdateWebDlg::ShowClips(const std::vector<std::u16string>& names) {

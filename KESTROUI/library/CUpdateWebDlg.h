@@ -8,10 +8,10 @@
 #include "platform/profile/Configuration.h"
 
 class CTranspStatic;
-namespace qtui {
+namespace ui {
 class ListBox;
 class PictureSurface;
-}  // namespace qtui
+}  // namespace ui
 
 // What the composition root hands to every opening of the clip library.
 struct LibraryDialogPorts {
@@ -80,7 +80,7 @@ private:
     LibraryDialogPorts m_ports;
     std::unique_ptr<Timers> m_timerHost;
     std::unique_ptr<library::ClipLibrary> m_library;
-    qtui::ListBox* m_clips = nullptr;
-    qtui::PictureSurface* m_pictureArea = nullptr;
+    ui::ListBox* m_clips = nullptr;
+    ui::PictureSurface* m_pictureArea = nullptr;
     CTranspStatic* m_result = nullptr;
 };

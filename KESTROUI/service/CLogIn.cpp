@@ -65,9 +65,9 @@ bool CLogIn::OnInitDialog() {
     return true;
 }
 
-bool CLogIn::PreTranslateMessage(const qtui::Msg& msg) {
+bool CLogIn::PreTranslateMessage(const ui::Msg& msg) {
     CSkinnedDialog::PreTranslateMessage(msg);
-    if (msg.message != qtui::WM_KEYDOWN || msg.wParam != 13) return false;
+    if (msg.message != ui::WM_KEYDOWN || msg.wParam != 13) return false;
     // Never on to the default OK, which would end the dialog without a login.
     OnLogin();
     return true;
@@ -79,5 +79,5 @@ void CLogIn::OnLogin() {
                            IsDlgButtonChecked(IDC_AUTO_LOGIN)};
     const LoginResult result = LogIn(m_client, m_state, m_boxes, input);
     if (result.messageLine) SetDlgItemText(IDC_MESSAGE, *result.messageLine);
-    if (result.succeeded) EndDialog(qtui::IDOK);
+    if (result.succeeded) EndDialog(ui::IDOK);
 }

@@ -27,7 +27,7 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    bool PreTranslateMessage(const qtui::Msg& msg) override;
+    bool PreTranslateMessage(const ui::Msg& msg) override;
 
 private:
     void OnLogin();

@@ -2,7 +2,7 @@
 
 #include "KESTROUI/ui/CRozBitmapButton.h"
 #include "KESTROUI/ui/CTranspStatic.h"
-#include "platform/qt/Cursor.h"
+#include "platform/ui/Cursor.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ CSettingDlg::CSettingDlg(const settings::SettingsFiles& settings, const ports::S
     MapCancel(IDC_CLOSE);
     MapCancel(IDC_BACK);
     OnCommand(IDC_CHANGE_START, [this] { OnChangeStart(); });
-    OnDeltaPos(IDC_INTERVAL_ARROWS, [this](const qtui::UpDownChange& change) { return OnIntervalArrow(change); });
+    OnDeltaPos(IDC_INTERVAL_ARROWS, [this](const ui::UpDownChange& change) { return OnIntervalArrow(change); });
 }
 
 bool CSettingDlg::OnInitDialog() {
@@ -102,10 +102,10 @@ bool CSettingDlg::OnInitDialog() {
     return true;
 }
 
-bool CSettingDlg::PreTranslateMessage(const qtui::Msg& msg) {
+bool CSettingDlg::PreTranslateMessage(const ui::Msg& msg) {
     CSkinnedDialog::PreTranslateMessage(msg);
-    if ((msg.message == qtui::WM_KEYDOWN || msg.message == qtui::WM_SYSKEYDOWN) && HasFocus(IDC_START_HOTKEY)) {
-        const auto kind = msg.message == qtui::WM_KEYDOWN ? settings::KeyMessage::KeyDown
+    if ((msg.message == ui::WM_KEYDOWN || msg.message == ui::WM_SYSKEYDOWN) && HasFocus(IDC_START_HOTKEY)) {
+        const auto kind = msg.message == ui::WM_KEYDOWN ? settings::KeyMessage::KeyDown
                                                           : settings::KeyMessage::SystemKeyDown;
         if (const auto name = m_editor.CaptureKey(kind, static_cast<int>(msg.wParam))) ShowCaptured(*name);
     }
@@ -127,10 +127,10 @@ void CSettingDlg::OnChangeStart() {
     SetDlgItemText(IDC_START_HOTKEY, u"");
     EnableItem(IDC_START_HOTKEY, true);
     GotoDlgCtrl(IDC_START_HOTKEY);
-    qtui::MoveCursorBy({0, 20});
+    ui::MoveCursorBy({0, 20});
 }
 
-int CSettingDlg::OnIntervalArrow(const qtui::UpDownChange& change) {
+int CSettingDlg::OnIntervalArrow(const ui::UpDownChange& change) {
     if (const auto shown = m_editor.OnIntervalArrow(change.delta))
         SetDlgItemText(IDC_INTERVAL, *shown);
     return 0;
@@ -139,5 +139,5 @@ int CSettingDlg::OnIntervalArrow(const qtui::UpDownChange& change) {
 void CSettingDlg::OnSave() {
     m_editor.Save({GetDlgItemText(IDC_FOLDER), IsDlgButtonChecked(IDC_AUTO_STOP),
                    IsDlgButtonChecked(IDC_AUTO_DELETE), ChosenMode(*this)});
-    EndDialog(qtui::IDCANCEL);
+    EndDialog(ui::IDCANCEL);
 }

@@ -40,13 +40,13 @@ public:
 
 protected:
     bool OnInitDialog() override;
-    bool PreTranslateMessage(const qtui::Msg& msg) override;
+    bool PreTranslateMessage(const ui::Msg& msg) override;
     void OnMButtonDown(ui::Point point) override;
 
 private:
     void OnChangeStart();
     void OnSave();
-    int OnIntervalArrow(const qtui::UpDownChange& change);
+    int OnIntervalArrow(const ui::UpDownChange& change);
     void ShowCaptured(const std::u16string& name);
 
     settings::SettingsEditor m_editor;

@@ -6,12 +6,12 @@ ui::DialogTemplate ConnectTemplate() {
     using ui::ControlKind;
     return {141, {316, 183}, ui::FrameKind::Captioned, u"Dialog",
             {
-                {qtui::IDOK, ControlKind::DefPushButton, u"OK", {205, 162, 50, 14}},
-                {qtui::IDCANCEL, ControlKind::PushButton, u"Cancel", {259, 162, 50, 14}},
+                {ui::IDOK, ControlKind::DefPushButton, u"OK", {205, 162, 50, 14}},
+                {ui::IDCANCEL, ControlKind::PushButton, u"Cancel", {259, 162, 50, 14}},
             }};
 }
 
 }  // namespace
 
 CConnectPC::CConnectPC(ports::MessageBox& boxes, ports::TimerHost* timers)
-    : qtui::Dialog(ConnectTemplate(), boxes, timers) {}
+    : ui::Dialog(ConnectTemplate(), boxes, timers) {}

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "CRozBitmapButton.h"
-#include "platform/qt/PictureSurface.h"
+#include "platform/ui/PictureSurface.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ ui::DialogTemplate GuideTemplate() {
                 {CDirectDlg::IDC_PICTURE, ControlKind::ListBox, {}, {38, 21, 316, 190}},
                 {CDirectDlg::IDC_PREVIOUS, ControlKind::PushButton, u"<", {4, 98, 27, 37}},
                 {CDirectDlg::IDC_NEXT, ControlKind::PushButton, u">", {361, 98, 27, 37}},
-                {qtui::IDOK, ControlKind::DefPushButton, u"进入Vomicam", {116, 103, 160, 27}},
-                {qtui::IDCANCEL, ControlKind::PushButton, u"取消", {330, 212, 50, 14}, false},
+                {ui::IDOK, ControlKind::DefPushButton, u"进入Vomicam", {116, 103, 160, 27}},
+                {ui::IDCANCEL, ControlKind::PushButton, u"取消", {330, 212, 50, 14}, false},
             }};
 }
 
@@ -31,11 +31,11 @@ CDirectDlg::CDirectDlg(settings::Installation installation, ports::MessageBox& b
 }
 
 bool CDirectDlg::OnInitDialog() {
-    m_pictureArea = Attach<qtui::PictureSurface>(IDC_PICTURE);
+    m_pictureArea = Attach<ui::PictureSurface>(IDC_PICTURE);
     m_page = 1;
-    ShowItem(qtui::IDOK, false);
+    ShowItem(ui::IDOK, false);
     struct Pictures { int id, normal, pressed, hover; };
-    for (const Pictures& b : {Pictures{qtui::IDOK, 248, 251, 250}, Pictures{IDC_PREVIOUS, 242, 244, 243},
+    for (const Pictures& b : {Pictures{ui::IDOK, 248, 251, 250}, Pictures{IDC_PREVIOUS, 242, 244, 243},
                               Pictures{IDC_NEXT, 245, 247, 246}}) {
         auto* button = Attach<CRozBitmapButton>(b.id);
         button->LoadBitmaps(b.normal, b.pressed, b.hover);
@@ -55,14 +55,14 @@ void CDirectDlg::OnTimer(int id) {
         if (!m_pictureArea->DrawPictureFile(m_installation.GuidePicture(m_page), PICTURE_AREA)) m_pictureArea->Clear();
     } else if (m_page > LAST_PICTURE) {
         ShowItem(IDC_PICTURE, false);
-        ShowItem(qtui::IDOK, true);
+        ShowItem(ui::IDOK, true);
     }
 }
 
 void CDirectDlg::OnPrevious() {
     if (m_page < 2) return;
     ShowItem(IDC_PICTURE, true);
-    ShowItem(qtui::IDOK, false);
+    ShowItem(ui::IDOK, false);
     --m_page;
     ShowArrows();
     SetTimer(TIMER_SHOW_PAGE, 100);

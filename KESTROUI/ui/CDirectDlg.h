@@ -3,7 +3,7 @@
 #include "KESTROUI/settings/Installation.h"
 
 class CRozBitmapButton;
-namespace qtui { class PictureSurface; }
+namespace ui { class PictureSurface; }
 
 // The guide slideshow: five pictures from the installation's VKS/DIRECT/, then the button that enters the
 // program. Each page is drawn once, by timer 1, after a page change.
@@ -31,5 +31,5 @@ private:
 
     settings::Installation m_installation;
     int m_page = 0;
-    qtui::PictureSurface* m_pictureArea = nullptr;
+    ui::PictureSurface* m_pictureArea = nullptr;
 };

@@ -15,7 +15,7 @@ ui::DialogTemplate ProgressTemplate() {
 }  // namespace
 
 CProgressDlg::CProgressDlg(int remaining, ports::MessageBox& boxes, ports::TimerHost* timers)
-    : qtui::Dialog(ProgressTemplate(), boxes, timers), m_remaining(remaining) {}
+    : ui::Dialog(ProgressTemplate(), boxes, timers), m_remaining(remaining) {}
 
 bool CProgressDlg::OnInitDialog() {
     SetOpacity(200);
@@ -39,6 +39,6 @@ void CProgressDlg::OnTimer(int id) {
     }
 }
 
-bool CProgressDlg::PreTranslateMessage(const qtui::Msg& msg) {
-    return msg.message == qtui::WM_KEYDOWN && (msg.wParam == 13 || msg.wParam == 27);
+bool CProgressDlg::PreTranslateMessage(const ui::Msg& msg) {
+    return msg.message == ui::WM_KEYDOWN && (msg.wParam == 13 || msg.wParam == 27);
 }

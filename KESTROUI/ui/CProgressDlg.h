@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/qt/Dialog.h"
+#include "platform/ui/Dialog.h"
 
 // Asks the user to wait while clips are still being made. It closes by itself after the
 // remaining count of 12-second periods (at least one) and blinks its bar meanwhile.
-class CProgressDlg : public qtui::Dialog {
+class CProgressDlg : public ui::Dialog {
 public:
     static constexpr int IDC_PROGRESS = 1043;
     static constexpr int TIMER_COUNTDOWN = 1;
@@ -14,7 +14,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnTimer(int id) override;
-    bool PreTranslateMessage(const qtui::Msg& msg) override;
+    bool PreTranslateMessage(const ui::Msg& msg) override;
 
 private:
     int m_ticks = 0;

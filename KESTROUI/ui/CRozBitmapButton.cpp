@@ -2,7 +2,7 @@
 
 namespace {
 
-int Existing(int resource) { return qtui::BitmapSize(resource) ? resource : 0; }
+int Existing(int resource) { return ui::BitmapSize(resource) ? resource : 0; }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ bool CRozBitmapButton::LoadBitmaps(int normal, int pressed, int hover, int disab
 }
 
 void CRozBitmapButton::SizeToContent() {
-    if (const auto size = qtui::BitmapSize(m_normal)) Resize(*size);
+    if (const auto size = ui::BitmapSize(m_normal)) Resize(*size);
 }
 
 BitmapChoice CRozBitmapButton::CurrentChoice() const {

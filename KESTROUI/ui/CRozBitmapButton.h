@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/qt/DrawnControls.h"
+#include "platform/ui/DrawnControls.h"
 
 // Which of a bitmap button's pictures is drawn.
 enum class BitmapChoice { None, Normal, Pressed, Hover, Disabled };
@@ -19,9 +19,9 @@ BitmapChoice ChooseBitmap(const BitmapButtonState& state);
 
 // A push button drawn entirely from pictures, with its own picture while the mouse is over
 // it. It changes nothing of the button's behaviour: clicks are ordinary commands.
-class CRozBitmapButton : public qtui::DrawnButton {
+class CRozBitmapButton : public ui::DrawnButton {
 public:
-    using qtui::DrawnButton::DrawnButton;
+    using ui::DrawnButton::DrawnButton;
 
     // Resource numbers in the order normal, pressed, hover, disabled; 0 leaves one empty.
     bool LoadBitmaps(int normal, int pressed = 0, int hover = 0, int disabled = 0);

@@ -2,19 +2,19 @@
 
 CSkinnedDialog::CSkinnedDialog(ui::DialogTemplate dialogTemplate, SkinOptions skin, ports::MessageBox& boxes,
                                ports::TimerHost* timers)
-    : qtui::Dialog(std::move(dialogTemplate), boxes, timers), m_skin(skin) {
+    : ui::Dialog(std::move(dialogTemplate), boxes, timers), m_skin(skin) {
     SetBackgroundPicture(m_skin.background);
 }
 
 CSkinnedDialog::~CSkinnedDialog() = default;
 
-qtui::HitArea CSkinnedDialog::OnNcHitTest(ui::Point clientPoint) {
-    const qtui::HitArea area = qtui::Dialog::OnNcHitTest(clientPoint);
-    return m_skin.dragBySurface && area == qtui::HitArea::Client ? qtui::HitArea::Caption : area;
+ui::HitArea CSkinnedDialog::OnNcHitTest(ui::Point clientPoint) {
+    const ui::HitArea area = ui::Dialog::OnNcHitTest(clientPoint);
+    return m_skin.dragBySurface && area == ui::HitArea::Client ? ui::HitArea::Caption : area;
 }
 
 void CSkinnedDialog::SetupToolTips(const std::vector<ToolText>& tools) {
-    m_toolTip = std::make_unique<qtui::ToolTipCtrl>(this);
+    m_toolTip = std::make_unique<ui::ToolTipCtrl>(this);
     for (const ToolText& tool : tools) m_toolTip->AddTool(GetDlgItem(tool.id), tool.text);
     m_toolTip->SetDelayTimeAutomatic(500);
     m_toolTip->SetTipTextColor({128, 100, 255});
@@ -23,17 +23,17 @@ void CSkinnedDialog::SetupToolTips(const std::vector<ToolText>& tools) {
 }
 
 void CSkinnedDialog::MapCancel(int id) {
-    OnCommand(id, [this] { EndDialog(qtui::IDCANCEL); });
+    OnCommand(id, [this] { EndDialog(ui::IDCANCEL); });
 }
 
-bool CSkinnedDialog::PreTranslateMessage(const qtui::Msg& msg) {
-    if (m_toolTip && msg.message >= qtui::WM_MOUSEMOVE && msg.message <= qtui::WM_LBUTTONUP)
+bool CSkinnedDialog::PreTranslateMessage(const ui::Msg& msg) {
+    if (m_toolTip && msg.message >= ui::WM_MOUSEMOVE && msg.message <= ui::WM_LBUTTONUP)
         m_toolTip->RelayEvent(msg);
     return false;
 }
 
-qtui::ControlColours CSkinnedDialog::OnCtlColor(ui::ControlKind kind) {
+ui::ControlColours CSkinnedDialog::OnCtlColor(ui::ControlKind kind) {
     if (m_skin.transparentGreyLabels && kind == ui::ControlKind::Static)
         return {true, ui::Colour{0x82, 0x82, 0x82}};
-    return qtui::Dialog::OnCtlColor(kind);
+    return ui::Dialog::OnCtlColor(kind);
 }

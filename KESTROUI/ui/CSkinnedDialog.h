@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/Dialog.h"
-#include "platform/qt/ToolTipCtrl.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/ToolTipCtrl.h"
 
 // What a skinned dialog takes from the shared frame; each dialog picks its variants.
 struct SkinOptions {
@@ -21,24 +21,24 @@ struct ToolText {
 
 // The common frame of the borderless dialogs: background picture, dragging by the surface,
 // tooltips relayed before dispatch, the colours of plain labels and the cancel command.
-class CSkinnedDialog : public qtui::Dialog {
+class CSkinnedDialog : public ui::Dialog {
 public:
     CSkinnedDialog(ui::DialogTemplate dialogTemplate, SkinOptions skin, ports::MessageBox& boxes,
                    ports::TimerHost* timers = nullptr);
     ~CSkinnedDialog() override;
 
-    qtui::HitArea OnNcHitTest(ui::Point clientPoint) override;
-    const qtui::ToolTipCtrl* ToolTips() const { return m_toolTip.get(); }
+    ui::HitArea OnNcHitTest(ui::Point clientPoint) override;
+    const ui::ToolTipCtrl* ToolTips() const { return m_toolTip.get(); }
 
 protected:
     // Tooltip setup: one tool per entry, automatic delay 500 ms, purple text on white.
     void SetupToolTips(const std::vector<ToolText>& tools);
     // The cancel command on a close or back button.
     void MapCancel(int id);
-    bool PreTranslateMessage(const qtui::Msg& msg) override;
-    qtui::ControlColours OnCtlColor(ui::ControlKind kind) override;
+    bool PreTranslateMessage(const ui::Msg& msg) override;
+    ui::ControlColours OnCtlColor(ui::ControlKind kind) override;
 
 private:
     SkinOptions m_skin;
-    std::unique_ptr<qtui::ToolTipCtrl> m_toolTip;
+    std::unique_ptr<ui::ToolTipCtrl> m_toolTip;
 };

@@ -19,8 +19,8 @@ ui::TextFormat TextFlagsOf(std::uint32_t style) {
     return flags;
 }
 
-CTranspStatic::CTranspStatic(int colourMode, qtui::ControlParent parent)
-    : qtui::DrawnLabel(parent), m_colourMode(colourMode) {}
+CTranspStatic::CTranspStatic(int colourMode, ui::ControlParent parent)
+    : ui::DrawnLabel(parent), m_colourMode(colourMode) {}
 
 void CTranspStatic::SetStyle(std::uint32_t style) {
     m_style = style;

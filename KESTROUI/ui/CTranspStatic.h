@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/qt/DrawnControls.h"
+#include "platform/ui/DrawnControls.h"
 
 // How a transparent label lays out its text, from its label style bits.
 ui::TextFormat TextFlagsOf(std::uint32_t style);
@@ -12,10 +12,10 @@ ui::TextFormat TextFlagsOf(std::uint32_t style);
 // through. Also attached to read-only edit fields, which it then draws the same way; attached
 // there it takes the field's focus policy, so it can hold the keyboard focus. The dialog's
 // set-text and get-text by id reach it.
-class CTranspStatic : public qtui::DrawnLabel {
+class CTranspStatic : public ui::DrawnLabel {
 public:
     // colourMode 1 draws grey text (0x82 each), 2 white; anything else the standard colour.
-    explicit CTranspStatic(int colourMode, qtui::ControlParent parent = nullptr);
+    explicit CTranspStatic(int colourMode, ui::ControlParent parent = nullptr);
 
     // The label style bits of the template item it is attached to.
     void SetStyle(std::uint32_t style);

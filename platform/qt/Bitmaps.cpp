@@ -1,6 +1,6 @@
 #include "Bitmaps.h"
 
-namespace qtui {
+namespace ui {
 
 QPixmap LoadBitmapResource(int id) {
     if (id == 0) return {};
@@ -12,4 +12,4 @@ QIcon LoadIconResource(int id) {
     return picture.isNull() ? QIcon() : QIcon(picture);
 }
 
-}  // namespace qtui
+}  // namespace ui

@@ -11,7 +11,7 @@
 #include "platform/dialogs/Geometry.h"
 
 // The dialog layer's own types to Qt's and back, at the Qt backend's edge.
-namespace qtui {
+namespace ui {
 
 inline QPoint ToQt(ui::Point point) { return {point.x, point.y}; }
 inline QSize ToQt(ui::Size size) { return {size.width, size.height}; }
@@ -26,4 +26,4 @@ inline ui::Size FromQt(QSize size) { return {size.width(), size.height()}; }
 inline ui::Rect FromQt(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 inline std::u16string FromQt(const QString& text) { return text.toStdU16String(); }
 
-}  // namespace qtui
+}  // namespace ui

@@ -2,8 +2,8 @@
 
 #include <QCursor>
 
-namespace qtui {
+namespace ui {
 
 void MoveCursorBy(ui::Point offset) { QCursor::setPos(QCursor::pos() + QPoint(offset.x, offset.y)); }
 
-}  // namespace qtui
+}  // namespace ui

@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/dialogs/Geometry.h"
 
-namespace qtui {
+namespace ui {
 
 // Moves the mouse pointer by offset pixels from where it is (y grows downwards).
 void MoveCursorBy(ui::Point offset);
 
-}  // namespace qtui
+}  // namespace ui

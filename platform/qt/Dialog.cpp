@@ -27,7 +27,7 @@
 #include "TextControl.h"
 #include "VirtualKeys.h"
 
-namespace qtui {
+namespace ui {
 
 namespace {
 
@@ -468,4 +468,4 @@ bool Dialog::eventFilter(QObject* watched, QEvent* event) {
     return swallowed;
 }
 
-}  // namespace qtui
+}  // namespace ui

@@ -17,7 +17,7 @@
 #include "platform/ports/MessageBox.h"
 #include "platform/ports/TimerHost.h"
 
-namespace qtui {
+namespace ui {
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
@@ -192,4 +192,4 @@ private:
     std::optional<QPoint> m_dragOffset;
 };
 
-}  // namespace qtui
+}  // namespace ui

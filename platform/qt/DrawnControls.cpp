@@ -6,7 +6,7 @@
 #include "Bitmaps.h"
 #include "Convert.h"
 
-namespace qtui {
+namespace ui {
 namespace {
 
 // The layer's painter over a QPainter on a widget, whose font and palette it uses.
@@ -83,4 +83,4 @@ void DrawnLabel::paintEvent(QPaintEvent*) {
     OnPaint(painter);
 }
 
-}  // namespace qtui
+}  // namespace ui

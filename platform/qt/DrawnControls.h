@@ -7,7 +7,7 @@
 #include "TextControl.h"
 #include "platform/dialogs/Painter.h"
 
-namespace qtui {
+namespace ui {
 
 // What a control is created in: the dialog, or any window in tests.
 using ControlParent = QWidget*;
@@ -56,4 +56,4 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-}  // namespace qtui
+}  // namespace ui

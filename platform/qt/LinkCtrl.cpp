@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace qtui {
+namespace ui {
 
 LinkCtrl::LinkCtrl(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
@@ -44,4 +44,4 @@ void LinkCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (click && m_shell && !m_address.empty()) m_shell->ShellOpen(m_address);
 }
 
-}  // namespace qtui
+}  // namespace ui

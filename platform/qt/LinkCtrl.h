@@ -6,7 +6,7 @@
 #include "TextControl.h"
 #include "platform/ports/ProcessLauncher.h"
 
-namespace qtui {
+namespace ui {
 
 // The link control: its text drawn underlined (plain text, grey unless coloured otherwise),
 // a pointing-hand cursor, and a left click that opens the address through the shell's "open".
@@ -40,4 +40,4 @@ private:
     bool m_pressed = false;
 };
 
-}  // namespace qtui
+}  // namespace ui

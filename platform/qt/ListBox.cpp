@@ -8,7 +8,7 @@
 #include "Convert.h"
 #include "platform/dialogs/DialogTemplate.h"
 
-namespace qtui {
+namespace ui {
 
 ListBox::ListBox(std::uint32_t style, QWidget* parent) : QListWidget(parent), m_style(style) {
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -106,4 +106,4 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     if (GetCurSel() != before && GetCurSel() != LB_ERR) emit UserSelectionChange();
 }
 
-}  // namespace qtui
+}  // namespace ui

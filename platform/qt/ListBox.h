@@ -7,7 +7,7 @@
 
 #include "platform/dialogs/Geometry.h"
 
-namespace qtui {
+namespace ui {
 
 constexpr int LB_ERR = -1;
 
@@ -65,4 +65,4 @@ private:
     bool m_clickOnItem = false;
 };
 
-}  // namespace qtui
+}  // namespace ui

@@ -3,7 +3,7 @@
 
 class QWidget;
 
-namespace qtui {
+namespace ui {
 
 // The messages the pre-translation hook sees, numbered as on Windows so that the
 // dialogs' rules read the same ("a key-down of Enter (13)").
@@ -20,4 +20,4 @@ struct Msg {
     std::int64_t lParam = 0;    // x in the low and y in the high 16 bits for mouse messages, in target's coordinates
 };
 
-}  // namespace qtui
+}  // namespace ui

@@ -5,7 +5,7 @@
 
 #include "Convert.h"
 
-namespace qtui {
+namespace ui {
 
 PictureSurface::PictureSurface(QWidget* parent) : QWidget(parent) {}
 
@@ -49,4 +49,4 @@ void PictureSurface::paintEvent(QPaintEvent*) {
 
 void PictureSurface::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-}  // namespace qtui
+}  // namespace ui

@@ -6,7 +6,7 @@
 
 #include "platform/dialogs/Geometry.h"
 
-namespace qtui {
+namespace ui {
 
 // A list box used only as a drawing surface: white, framed, showing what was drawn last.
 // Unlike on Windows, what is drawn is kept and repainted, so covering the window
@@ -37,4 +37,4 @@ private:
     QColor m_frame{0x7a, 0x7a, 0x7a};
 };
 
-}  // namespace qtui
+}  // namespace ui

@@ -5,7 +5,7 @@
 #include <QMetaObject>
 #include <QThread>
 
-namespace qtui {
+namespace ui {
 
 namespace {
 
@@ -69,4 +69,4 @@ ports::MessageBoxAnswer QtMessageBox::ShowOnGuiThread(const std::u16string& text
     return AnswerOf(box.exec(), buttons);
 }
 
-}  // namespace qtui
+}  // namespace ui

@@ -6,7 +6,7 @@
 
 #include "platform/ports/MessageBox.h"
 
-namespace qtui {
+namespace ui {
 
 // The program's name, its executable's file name: the caption of every message box that names none.
 inline const QString PROGRAM_CAPTION = QStringLiteral("KESTROUI");
@@ -30,4 +30,4 @@ private:
     std::unique_ptr<QObject> m_guiContext;
 };
 
-}  // namespace qtui
+}  // namespace ui

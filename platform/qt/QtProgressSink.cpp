@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace qtui {
+namespace ui {
 
 namespace {
 
@@ -28,4 +28,4 @@ void QtProgressSink::SetPos(int position) {
         app, [bar = m_bar, position] { Apply(bar.data(), position); }, Qt::QueuedConnection);
 }
 
-}  // namespace qtui
+}  // namespace ui

@@ -4,7 +4,7 @@
 
 #include "platform/ports/ProgressSink.h"
 
-namespace qtui {
+namespace ui {
 
 // The progress sink over one progress bar (see ports::ProgressSink for the contract). Made on
 // the user-interface thread; the bar is only ever touched there, and a report that arrives
@@ -18,4 +18,4 @@ private:
     const QPointer<QProgressBar> m_bar;
 };
 
-}  // namespace qtui
+}  // namespace ui

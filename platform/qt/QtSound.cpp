@@ -6,7 +6,7 @@
 
 #include <system_error>
 
-namespace qtui {
+namespace ui {
 
 QtSound::QtSound(DefaultSound defaultSound)
     : m_defaultSound(defaultSound ? std::move(defaultSound) : DefaultSound([] { QApplication::beep(); })),
@@ -26,4 +26,4 @@ void QtSound::PlayAsync(const std::filesystem::path& waveFile) {
     m_effect->play();
 }
 
-}  // namespace qtui
+}  // namespace ui

@@ -6,7 +6,7 @@
 
 class QSoundEffect;
 
-namespace qtui {
+namespace ui {
 
 // Wave sounds over Qt Multimedia's sound effect. GUI thread only. Loading and playing run in
 // the background; PlayAsync returns at once and a new sound cuts off the previous one.
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<QSoundEffect> m_effect;
 };
 
-}  // namespace qtui
+}  // namespace ui

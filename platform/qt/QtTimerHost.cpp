@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-namespace qtui {
+namespace ui {
 
 std::int64_t EffectiveTimerPeriod(std::int64_t periodMs) {
     constexpr std::int64_t largest = std::numeric_limits<std::int32_t>::max();
@@ -49,4 +49,4 @@ std::int64_t QtTimerHost::PeriodOf(int id) const {
     return m_periods.at(id);
 }
 
-}  // namespace qtui
+}  // namespace ui

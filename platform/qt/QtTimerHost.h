@@ -7,7 +7,7 @@
 
 #include "platform/ports/TimerHost.h"
 
-namespace qtui {
+namespace ui {
 
 // VOMICAM_TIMER_SCALE, a factor above 0 and at most 1 that shortens every timer period of a
 // demo run (0.05 turns the 60 s game delay into 3 s); 1 when unset or not such a number.
@@ -42,4 +42,4 @@ private:
 std::int64_t EffectiveTimerPeriod(std::int64_t periodMs);
 
 
-}  // namespace qtui
+}  // namespace ui

@@ -6,7 +6,7 @@
 
 #include "Convert.h"
 
-namespace qtui {
+namespace ui {
 
 QString TextOf(const QWidget* control) {
     if (const auto* own = dynamic_cast<const TextControl*>(control)) return ToQt(own->GetWindowText());
@@ -24,4 +24,4 @@ void SetTextOf(QWidget* control, const QString& text) {
     else if (control) control->setWindowTitle(text);
 }
 
-}  // namespace qtui
+}  // namespace ui

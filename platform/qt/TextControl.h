@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace qtui {
+namespace ui {
 
 // A control of ours that keeps its own window text (a transparent label, a link). The dialog's
 // set-text and get-text by id, and Attach carrying a template's text over, reach it through
@@ -24,4 +24,4 @@ public:
 QString TextOf(const QWidget* control);
 void SetTextOf(QWidget* control, const QString& text);
 
-}  // namespace qtui
+}  // namespace ui

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
-namespace qtui {
+namespace ui {
 
 ToolTipCtrl::ToolTipCtrl(QWidget* owner) : m_owner(owner) {
     m_initialTimer.setSingleShot(true);
@@ -81,4 +81,4 @@ void ToolTipCtrl::Hide() {
     if (m_popup) m_popup->hide();
 }
 
-}  // namespace qtui
+}  // namespace ui

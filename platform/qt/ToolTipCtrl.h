@@ -15,7 +15,7 @@
 class QLabel;
 class QWidget;
 
-namespace qtui {
+namespace ui {
 
 // A tooltip control fed by its owner: the owner relays its mouse messages (RelayEvent) before
 // dispatching them, and the control shows a tool's text once the mouse has rested on that tool
@@ -64,4 +64,4 @@ private:
     QLabel* m_popup = nullptr;
 };
 
-}  // namespace qtui
+}  // namespace ui

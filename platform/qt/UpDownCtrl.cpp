@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace qtui {
+namespace ui {
 
 namespace {
 
@@ -49,4 +49,4 @@ void UpDownCtrl::Press(bool up) {
     SetPos(m_position + change.delta);
 }
 
-}  // namespace qtui
+}  // namespace ui

@@ -5,7 +5,7 @@
 
 class QToolButton;
 
-namespace qtui {
+namespace ui {
 
 // What an up-down control's position-changing notification carries: the position before the
 // change and the proposed change. With the default range (100 at the bottom, 0 at the top) the
@@ -46,4 +46,4 @@ private:
     DeltaPosHandler m_handler;
 };
 
-}  // namespace qtui
+}  // namespace ui

@@ -5,7 +5,7 @@
 #include "Messages.h"
 #include "platform/linux/KeyPositions.h"
 
-namespace qtui {
+namespace ui {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::optional<KeyDown> KeyDownOf(int qtKey, Qt::KeyboardModifiers modifiers, uns
     return KeyDown{system ? WM_SYSKEYDOWN : WM_KEYDOWN, *vk};
 }
 
-}  // namespace qtui
+}  // namespace ui

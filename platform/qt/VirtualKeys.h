@@ -3,7 +3,7 @@
 
 #include <optional>
 
-namespace qtui {
+namespace ui {
 
 struct KeyDown {
     unsigned message;      // WM_KEYDOWN, or WM_SYSKEYDOWN for Alt combinations and F10
@@ -17,4 +17,4 @@ struct KeyDown {
 // symbols give the code of the US key that carries them. Empty for keys that have no code.
 std::optional<KeyDown> KeyDownOf(int qtKey, Qt::KeyboardModifiers modifiers, unsigned keycode);
 
-}  // namespace qtui
+}  // namespace ui

@@ -30,7 +30,7 @@
 #include "platform/linux/SodiumSecretBox.h"
 #include "platform/ports/HttpExchange.h"
 #include "platform/dialogs/DialogTemplate.h"
-#include "platform/qt/Convert.h"
+#include "platform/ui/Convert.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
 #include "tests/support/FakeClock.h"
@@ -72,7 +72,7 @@ public:
         auto dialog = std::make_unique<CKESTROUIDlg>(
             app::MainWindowParts{settingsFiles, desktop, boxes, launcher, shell, files, system, clock, localTime, sound, service,
                                  state},
-            [this](qtui::Dialog&) {
+            [this](ui::Dialog&) {
                 app::MainWindowDialogs dialogs;
                 dialogs.guide = [this] { return CDirectDlg(settings::Installation(installation.Root()), boxes).DoModal(); };
                 return dialogs;
@@ -118,7 +118,7 @@ public:
 TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     auto dialog = Make();
     dialog->Create();
-    EXPECT_EQ(dialog->size(), qtui::ToQt(ui::PixelsOfDialogUnits(ui::Size{243, 167})));
+    EXPECT_EQ(dialog->size(), ui::ToQt(ui::PixelsOfDialogUnits(ui::Size{243, 167})));
 
     const struct {
         int id;
@@ -134,7 +134,7 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
         auto* button = dialog->Item<CRozBitmapButton>(b.id);
         ASSERT_TRUE(button) << b.id;
         EXPECT_EQ(button->geometry(),
-                  QRect(qtui::ToQt(ui::PixelsOfDialogUnits(ui::Rect{b.units.x(), b.units.y(), 1, 1}).TopLeft()), b.pixels))
+                  QRect(ui::ToQt(ui::PixelsOfDialogUnits(ui::Rect{b.units.x(), b.units.y(), 1, 1}).TopLeft()), b.pixels))
             << b.id;
         EXPECT_EQ(button->isVisibleTo(dialog.get()), b.visible) << b.id;
         EXPECT_EQ(button->CurrentChoice(), BitmapChoice::Normal) << b.id;
@@ -154,7 +154,7 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     for (const auto& l : labels) {
         CTranspStatic* label = dialog->Label(l.id);
         ASSERT_TRUE(label) << l.id;
-        EXPECT_EQ(label->geometry(), qtui::ToQt(ui::PixelsOfDialogUnits(qtui::FromQt(l.units)))) << l.id;
+        EXPECT_EQ(label->geometry(), ui::ToQt(ui::PixelsOfDialogUnits(ui::FromQt(l.units)))) << l.id;
         EXPECT_EQ(label->ColourMode(), l.colourMode) << l.id;
         EXPECT_EQ(label->isVisibleTo(dialog.get()), l.visible) << l.id;
         EXPECT_EQ(QString::fromStdU16String(label->WindowText()), l.text) << l.id;
@@ -168,7 +168,7 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     EXPECT_EQ(dialog->ToolTips()->TextColour(), QColor(128, 100, 255));
     EXPECT_EQ(dialog->ToolTips()->BackgroundColour(), QColor(Qt::white));
     EXPECT_EQ(desktop.OwnWindow(u"#32770", u"Vomicam"), dialog->Logic().DesktopWindow());
-    EXPECT_EQ(dialog->OnNcHitTest(ui::Point{300, 100}), qtui::HitArea::Caption) << "dragged by its free surface";
+    EXPECT_EQ(dialog->OnNcHitTest(ui::Point{300, 100}), ui::HitArea::Caption) << "dragged by its free surface";
 }
 
 TEST_F(MainDialogTest, EnterEndsWithOKAndLeavesTheRecorderWhileEscapeCloses) {
@@ -178,10 +178,10 @@ TEST_F(MainDialogTest, EnterEndsWithOKAndLeavesTheRecorderWhileEscapeCloses) {
         int result;
         bool recorderEnded;
     } cases[] = {
-        {"Enter", [](CKESTROUIDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, qtui::IDOK, false},
-        {"Escape", [](CKESTROUIDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, qtui::IDCANCEL, true},
-        {"the window manager's close", [](CKESTROUIDlg& d) { d.close(); }, qtui::IDCANCEL, true},
-        {"the close button", [](CKESTROUIDlg& d) { d.SendCommand(2); }, qtui::IDCANCEL, true},
+        {"Enter", [](CKESTROUIDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, ui::IDOK, false},
+        {"Escape", [](CKESTROUIDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, ui::IDCANCEL, true},
+        {"the window manager's close", [](CKESTROUIDlg& d) { d.close(); }, ui::IDCANCEL, true},
+        {"the close button", [](CKESTROUIDlg& d) { d.SendCommand(2); }, ui::IDCANCEL, true},
     };
     for (const auto& c : cases) {
         launcher.terminated.clear();
@@ -203,13 +203,13 @@ TEST_F(MainDialogTest, ASystemCloseEndsTheProgramEvenWithTheGuideOpen) {
         });
         timers.Advance(10);  // the guide's timer: its modal loop runs until the close
     });
-    EXPECT_EQ(dialog->DoModal(), qtui::IDCANCEL);
+    EXPECT_EQ(dialog->DoModal(), ui::IDCANCEL);
     EXPECT_TRUE(guideWasOpen);
     EXPECT_EQ(settingsFiles.Read(settings::kLoggedIn), 0);
 }
 
 // The program's class of a dialog that opened.
-const char* DialogClassOf(qtui::Dialog& opened) {
+const char* DialogClassOf(ui::Dialog& opened) {
     if (dynamic_cast<CConnectPC*>(&opened)) return "CConnectPC";
     if (dynamic_cast<CSettingDlg*>(&opened)) return "CSettingDlg";
     if (dynamic_cast<CLogIn*>(&opened)) return "CLogIn";
@@ -228,7 +228,7 @@ TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindow) {
                                         installation.ConfigurationFile());
     CompositionRoot root(installation.Root());
     ASSERT_TRUE(root.Desktop());
-    CKESTROUIDlg dialog(root.MainWindowParts(), [&root](qtui::Dialog& owner) { return root.Dialogs(owner); });
+    CKESTROUIDlg dialog(root.MainWindowParts(), [&root](ui::Dialog& owner) { return root.Dialogs(owner); });
     dialog.Create();
     const struct {
         int command;
@@ -245,12 +245,12 @@ TEST(MainWindowWiring, TheCommandsOpenTheirDialogsOwnedByTheMainWindow) {
         std::function<void()> closeTop = [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || modal == &dialog) return;
-            if (auto* opened = qobject_cast<qtui::Dialog*>(modal))
+            if (auto* opened = qobject_cast<ui::Dialog*>(modal))
                 seen << (opened->Owner() == &dialog ? QString::fromLatin1(DialogClassOf(*opened))
                                                     : QStringLiteral("not owned"));
             else
                 seen << QStringLiteral("box");
-            if (auto* modalDialog = qobject_cast<QDialog*>(modal)) modalDialog->done(qtui::IDCANCEL);
+            if (auto* modalDialog = qobject_cast<QDialog*>(modal)) modalDialog->done(ui::IDCANCEL);
             QTimer::singleShot(0, &dialog, closeTop);
         };
         QTimer::singleShot(0, &dialog, closeTop);

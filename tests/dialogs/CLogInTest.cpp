@@ -65,7 +65,7 @@ TEST_F(CLogInTest, ASuccessWithEachBoxCombinationStoresTheStateAndEndsWithOk) {
         SetBoxes(*dialog, c.remember, c.autoLogin);
         Press(*dialog, D::IDC_LOGIN);
         EXPECT_FALSE(dialog->isVisible());
-        EXPECT_EQ(dialog->result(), qtui::IDOK);
+        EXPECT_EQ(dialog->result(), ui::IDOK);
         EXPECT_TRUE(m_state.LoggedIn());
         EXPECT_EQ(Flag(settings::kAutoLoginInDialog), c.autoLogin ? 1 : 0);
         EXPECT_EQ(Flag(settings::kRememberCredentials), c.remember ? 1 : 0);
@@ -111,7 +111,7 @@ TEST_F(CLogInTest, EachRefusalShowsItsLineAndKeepsTheDialogAndTheInput) {
         EXPECT_EQ(Text(*dialog, D::IDC_USER_NAME), c.name) << c.shot;
         EXPECT_EQ(Text(*dialog, D::IDC_PASSWORD), c.password) << c.shot;
         ShootAndCheck(*dialog, QString::fromLatin1(c.shot));
-        dialog->EndDialog(qtui::IDCANCEL);
+        dialog->EndDialog(ui::IDCANCEL);
     }
     EXPECT_FALSE(StateFilesExist());
     EXPECT_TRUE(m_box.Boxes().empty());
@@ -126,7 +126,7 @@ TEST_F(CLogInTest, EnterAnywhereLogsInAndNeverEndsTheDialogLoggedOut) {
         QTest::keyClick(dialog->GetDlgItem(focus), Qt::Key_Return);
         EXPECT_TRUE(dialog->isVisible()) << focus;
         EXPECT_EQ(Text(*dialog, D::IDC_MESSAGE), QStringLiteral("密码错误, 请重试！")) << focus;
-        dialog->EndDialog(qtui::IDCANCEL);
+        dialog->EndDialog(ui::IDCANCEL);
     }
     EXPECT_FALSE(StateFilesExist());
 
@@ -134,7 +134,7 @@ TEST_F(CLogInTest, EnterAnywhereLogsInAndNeverEndsTheDialogLoggedOut) {
     Type(*dialog, QStringLiteral("player"), QStringLiteral("vomicam"));
     QTest::keyClick(dialog->GetDlgItem(D::IDC_PASSWORD), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), qtui::IDOK);
+    EXPECT_EQ(dialog->result(), ui::IDOK);
     EXPECT_TRUE(m_state.LoggedIn());
 }
 
@@ -149,7 +149,7 @@ TEST_F(CLogInTest, ATransportFailureIsShownAndKeepsTheDialogOpenByButtonAndByEnt
         EXPECT_EQ(Text(*dialog, D::IDC_USER_NAME), QStringLiteral("player")) << byEnter;
         EXPECT_EQ(Text(*dialog, D::IDC_PASSWORD), QStringLiteral("vomicam")) << byEnter;
         EXPECT_EQ(Text(*dialog, D::IDC_MESSAGE), QString()) << byEnter;
-        dialog->EndDialog(qtui::IDCANCEL);
+        dialog->EndDialog(ui::IDCANCEL);
     }
     ASSERT_EQ(m_box.Boxes().size(), 2u);
     for (const auto& shown : m_box.Boxes()) EXPECT_TRUE(shown.text.starts_with(u"无法连接到服务器。（"));
@@ -170,7 +170,7 @@ TEST_F(CLogInTest, AStatusOtherThan200IsShownWithItsNumberAndTheDialogStays) {
 
 TEST_F(CLogInTest, TooltipsOnLoginAndClose) {
     auto dialog = Open();
-    const qtui::ToolTipCtrl* tips = dialog->ToolTips();
+    const ui::ToolTipCtrl* tips = dialog->ToolTips();
     ASSERT_NE(tips, nullptr);
     const struct {
         int id;
@@ -189,7 +189,7 @@ TEST_F(CLogInTest, CloseAndBackEndWithCancelAndStoreNothing) {
         Type(*dialog, QStringLiteral("player"), QStringLiteral("vomicam"));
         Press(*dialog, id);
         EXPECT_FALSE(dialog->isVisible()) << id;
-        EXPECT_EQ(dialog->result(), qtui::IDCANCEL) << id;
+        EXPECT_EQ(dialog->result(), ui::IDCANCEL) << id;
     }
     EXPECT_FALSE(StateFilesExist());
 }

@@ -160,7 +160,7 @@ TEST_F(CNewAboutDlgTest, WithoutTheServiceTheDialogStillOpensWithTheCurrentVersi
 TEST_F(CNewAboutDlgTest, TooltipsOnUpdateAndClose) {
     StartService();
     auto dialog = Open();
-    const qtui::ToolTipCtrl* tips = dialog->ToolTips();
+    const ui::ToolTipCtrl* tips = dialog->ToolTips();
     ASSERT_NE(tips, nullptr);
     const struct {
         int id;
@@ -178,7 +178,7 @@ TEST_F(CNewAboutDlgTest, CloseAndBackEndWithCancel) {
         auto dialog = Open();
         Press(*dialog, id);
         EXPECT_FALSE(dialog->isVisible()) << id;
-        EXPECT_EQ(dialog->result(), qtui::IDCANCEL) << id;
+        EXPECT_EQ(dialog->result(), ui::IDCANCEL) << id;
     }
 }
 

@@ -15,7 +15,7 @@
 #include "KESTROUI/ui/CRozBitmapButton.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/ProfileFiles.h"
-#include "platform/qt/UpDownCtrl.h"
+#include "platform/ui/UpDownCtrl.h"
 #include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeTimerHost.h"
 #include "tests/support/ScriptedMessageBox.h"
@@ -113,7 +113,7 @@ TEST_F(CSettingDlgTest, SaveAtOnceRewritesTheValuesReadTellsTheRecorderAndEndsWi
     auto dialog = Open();
     Press(*dialog, D::IDC_SAVE);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), qtui::IDCANCEL);
+    EXPECT_EQ(dialog->result(), ui::IDCANCEL);
     EXPECT_EQ(Content(m_installation.RecorderProfile()), before);
     ASSERT_EQ(m_desktop.SentNumbers(), std::vector<std::uint32_t>{0x52A});
 }
@@ -123,7 +123,7 @@ TEST_F(CSettingDlgTest, SaveWritesWhatTheControlsShowBeforeTheRecorderIsTold) {
     auto dialog = Open();
     Press(*dialog, D::IDC_MODE_ADVANCE);
     Press(*dialog, D::IDC_AUTO_DELETE);
-    QTest::mouseClick(dialog->Item<qtui::UpDownCtrl>(D::IDC_INTERVAL_ARROWS)->UpArrow(), Qt::LeftButton);
+    QTest::mouseClick(dialog->Item<ui::UpDownCtrl>(D::IDC_INTERVAL_ARROWS)->UpArrow(), Qt::LeftButton);
     Press(*dialog, D::IDC_CHANGE_START);
     QTest::keyClick(dialog->GetDlgItem(D::IDC_START_HOTKEY), Qt::Key_F5);
     Press(*dialog, D::IDC_SAVE);
@@ -140,7 +140,7 @@ TEST_F(CSettingDlgTest, CloseAndBackWriteNothingAndTellNobody) {
         QTest::keyClick(dialog->GetDlgItem(D::IDC_START_HOTKEY), Qt::Key_G);
         Press(*dialog, id);
         EXPECT_FALSE(dialog->isVisible()) << id;
-        EXPECT_EQ(dialog->result(), qtui::IDCANCEL) << id;
+        EXPECT_EQ(dialog->result(), ui::IDCANCEL) << id;
     }
     EXPECT_FALSE(fs::exists(m_installation.RecorderProfile()));
     EXPECT_TRUE(m_desktop.SentMessages().empty());
@@ -276,7 +276,7 @@ TEST_F(CSettingDlgTest, IntervalArrows) {
     for (const auto& c : cases) {
         WriteProfile(std::string("[AutoDelete]\nAutoDeleteTime=") + c.stored + "\n");
         auto dialog = Open();
-        auto* arrows = dialog->Item<qtui::UpDownCtrl>(D::IDC_INTERVAL_ARROWS);
+        auto* arrows = dialog->Item<ui::UpDownCtrl>(D::IDC_INTERVAL_ARROWS);
         ASSERT_NE(arrows, nullptr);
         for (const char* p = c.presses; *p; ++p)
             QTest::mouseClick(*p == 'u' ? arrows->UpArrow() : arrows->DownArrow(), Qt::LeftButton);
@@ -297,7 +297,7 @@ TEST_F(CSettingDlgTest, DraggingTheSurfaceDoesNotMoveTheDialog) {
 
 TEST_F(CSettingDlgTest, TooltipsOnSaveAndClose) {
     auto dialog = Open();
-    const qtui::ToolTipCtrl* tips = dialog->ToolTips();
+    const ui::ToolTipCtrl* tips = dialog->ToolTips();
     ASSERT_NE(tips, nullptr);
     const struct {
         int id;

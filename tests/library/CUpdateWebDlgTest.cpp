@@ -12,9 +12,9 @@
 #include "KESTROUI/library/PreviewCommands.h"
 #include "KESTROUI/ui/CTranspStatic.h"
 #include "UploadFixture.h"
-#include "platform/qt/LinkCtrl.h"
-#include "platform/qt/ListBox.h"
-#include "platform/qt/PictureSurface.h"
+#include "platform/ui/LinkCtrl.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/PictureSurface.h"
 #include "platform/profile/PrivateProfile.h"
 #include "tests/support/RealProcesses.h"
 #include "tests/support/RecordingLauncher.h"
@@ -54,7 +54,7 @@ protected:
         m_dialog->show();
         m_dialogTimers.Advance(300);
     }
-    qtui::ListBox& Clips() const { return *m_dialog->template Item<qtui::ListBox>(D::IDC_CLIPS); }
+    ui::ListBox& Clips() const { return *m_dialog->template Item<ui::ListBox>(D::IDC_CLIPS); }
     QStringList ListedNames() const {
         QStringList names;
         for (int i = 0; i < Clips().GetCount(); ++i) names << QString::fromStdU16String(Clips().GetText(i));
@@ -88,9 +88,9 @@ TEST_F(LibraryDialogTest, HasEveryControlOfItsTemplate) {
         EXPECT_TRUE(m_dialog->GetDlgItem(id) && m_dialog->GetDlgItem(id)->isVisible()) << id;
     for (const int id : {1, 1016, 1036}) EXPECT_TRUE(m_dialog->GetDlgItem(id)->isHidden()) << id;
     EXPECT_EQ(m_dialog->Item<QProgressBar>(D::IDC_PROGRESS)->maximum(), 99);
-    EXPECT_EQ(m_dialog->Item<qtui::LinkCtrl>(D::IDC_HELP_LINK)->Address(), "http://vomicam.example/kestroblack.html");
+    EXPECT_EQ(m_dialog->Item<ui::LinkCtrl>(D::IDC_HELP_LINK)->Address(), "http://vomicam.example/kestroblack.html");
     EXPECT_EQ(m_dialog->GetDlgItemText(D::IDC_LIST_CAPTION), u"视频列表");
-    EXPECT_NE(m_dialog->Item<qtui::PictureSurface>(D::IDC_PICTURE), nullptr);
+    EXPECT_NE(m_dialog->Item<ui::PictureSurface>(D::IDC_PICTURE), nullptr);
 }
 
 TEST_F(LibraryDialogTest, EveryClickSelectsAndStartsTheSlideShowAgain) {
@@ -131,19 +131,19 @@ TEST_F(LibraryDialogTest, ADeletedClipLeavesTheListByItsExactNameAndBackStillDel
 
 TEST_F(LibraryDialogTest, CloseAndEscStopTheUploadBackLeavesItEnterDoesNothing) {
     OpenDialog();
-    m_dialog->SendCommand(qtui::IDOK);
+    m_dialog->SendCommand(ui::IDOK);
     EXPECT_TRUE(m_dialog->isVisible());
 
     auto upload = std::make_shared<library::Upload>(*library::ClipFilesOf(m_save, u"a.mp4"), "", "",
                                                     std::make_shared<RecordedProgress>());
     m_state.lastUpload = upload;
     m_dialog->SendCommand(D::IDC_BACK);
-    EXPECT_EQ(m_dialog->result(), qtui::IDCANCEL);
+    EXPECT_EQ(m_dialog->result(), ui::IDCANCEL);
     EXPECT_FALSE(upload->Stopped());
 
     OpenDialog();
     QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
-    EXPECT_EQ(m_dialog->result(), qtui::IDCANCEL);
+    EXPECT_EQ(m_dialog->result(), ui::IDCANCEL);
     EXPECT_TRUE(upload->Stopped());
 }
 
@@ -168,7 +168,7 @@ TEST_F(LibraryDialogTest, Screenshots) {
     ASSERT_EQ(RunAndWait(library::FramePicturesCommand(m_settings.FileOf(settings::kFfmpegProgram), shown)), 0);
     Click(2);
     m_dialogTimers.Advance(2 * 400);
-    EXPECT_FALSE(m_dialog->Item<qtui::PictureSurface>(D::IDC_PICTURE)->Drawn().isNull());
+    EXPECT_FALSE(m_dialog->Item<ui::PictureSurface>(D::IDC_PICTURE)->Drawn().isNull());
     m_dialog->Item<QProgressBar>(D::IDC_PROGRESS)->setValue(85);
     Shoot("library-preview");
 }

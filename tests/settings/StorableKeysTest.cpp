@@ -5,8 +5,8 @@
 #include <QMetaEnum>
 #include <set>
 
-#include "platform/qt/Messages.h"
-#include "platform/qt/VirtualKeys.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/VirtualKeys.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ std::set<int> CodesOfOrdinaryKeyDowns() {
             Qt::KeyboardModifiers held;
             for (unsigned m = 0; m < std::size(modifiers); ++m)
                 if (subset & (1u << m)) held |= modifiers[m];
-            const auto down = qtui::KeyDownOf(keys.value(k), held, 0);
-            if (down && down->message == qtui::WM_KEYDOWN) codes.insert(static_cast<int>(down->virtualKey));
+            const auto down = ui::KeyDownOf(keys.value(k), held, 0);
+            if (down && down->message == ui::WM_KEYDOWN) codes.insert(static_cast<int>(down->virtualKey));
         }
     for (unsigned keycode = 0; keycode < 256; ++keycode)
-        if (const auto down = qtui::KeyDownOf(Qt::Key_unknown, Qt::NoModifier, keycode))
+        if (const auto down = ui::KeyDownOf(Qt::Key_unknown, Qt::NoModifier, keycode))
             codes.insert(static_cast<int>(down->virtualKey));
     return codes;
 }

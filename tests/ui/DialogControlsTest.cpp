@@ -17,13 +17,13 @@
 
 #include "KESTROUI/ui/CRozBitmapButton.h"
 #include "KESTROUI/ui/CTranspStatic.h"
-#include "platform/qt/Convert.h"
-#include "platform/qt/Cursor.h"
-#include "platform/qt/Dialog.h"
-#include "platform/qt/LinkCtrl.h"
-#include "platform/qt/ListBox.h"
-#include "platform/qt/QtMessageBox.h"
-#include "platform/qt/UpDownCtrl.h"
+#include "platform/ui/Convert.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/LinkCtrl.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/QtMessageBox.h"
+#include "platform/ui/UpDownCtrl.h"
 #include "tests/support/RecordingLauncher.h"
 #include "tests/support/ScriptedMessageBox.h"
 
@@ -32,14 +32,14 @@ namespace {
 using ui::ControlKind;
 
 // One dialog with a control of every kind the program's windows use.
-class ControlsDialog : public qtui::Dialog {
+class ControlsDialog : public ui::Dialog {
 public:
     static constexpr int LABEL = 1063, UP_DOWN = 1065, USER = 1030, PASSWORD = 1031, HOTKEY = 1011,
                          DISABLED = 1013, LIST = 1042, QUIET_LIST = 1040, LINK = 1070, PROGRESS = 1043,
                          BUTTON = 1008, ACCOUNT = 1037, MODE_0 = 1073, MODE_1 = 1072, AUTO_DELETE = 1062;
 
     explicit ControlsDialog(ports::MessageBox& boxes, bool appWindow = false)
-        : qtui::Dialog({140, {391, 233}, ui::FrameKind::Popup, appWindow ? u"Vomicam" : u"",
+        : ui::Dialog({140, {391, 233}, ui::FrameKind::Popup, appWindow ? u"Vomicam" : u"",
                         {
                             {LABEL, ControlKind::Static, u"10", {10, 10, 40, 10}},
                             {UP_DOWN, ControlKind::UpDown, {}, {60, 10, 10, 14}},
@@ -60,8 +60,8 @@ public:
                         },
                         appWindow},
                        boxes) {
-        OnCommand(LIST, qtui::LBN_SELCHANGE, [this] { selections.push_back(Item<qtui::ListBox>(LIST)->GetCurSel()); });
-        OnDeltaPos(UP_DOWN, [this](const qtui::UpDownChange& change) {
+        OnCommand(LIST, ui::LBN_SELCHANGE, [this] { selections.push_back(Item<ui::ListBox>(LIST)->GetCurSel()); });
+        OnDeltaPos(UP_DOWN, [this](const ui::UpDownChange& change) {
             changes.push_back(change.delta);
             return answer;
         });
@@ -71,7 +71,7 @@ public:
     std::vector<int> changes;
     std::vector<ui::Point> middlePresses;
     int answer = 0;
-    using qtui::Dialog::Attach;
+    using ui::Dialog::Attach;
 
 protected:
     void OnMButtonDown(ui::Point point) override { middlePresses.push_back(point); }
@@ -87,7 +87,7 @@ struct DialogControls : ::testing::Test {
 };
 
 TEST_F(DialogControls, UpDownAsksTheDialogWithTheProposedChangeAndMovesOnlyWhenAllowed) {
-    auto* upDown = dialog.Item<qtui::UpDownCtrl>(ControlsDialog::UP_DOWN);
+    auto* upDown = dialog.Item<ui::UpDownCtrl>(ControlsDialog::UP_DOWN);
     ASSERT_NE(upDown, nullptr);
     QTest::mouseClick(upDown->UpArrow(), Qt::LeftButton);
     EXPECT_EQ(upDown->GetPos(), 0) << "the default range's top end is 0";
@@ -145,7 +145,7 @@ TEST_F(DialogControls, CheckBoxesAndRadioButtonsAreSetAndReadById) {
 }
 
 TEST_F(DialogControls, TheListBoxSortsFindsSelectsAndDeletes) {
-    auto* list = dialog.Item<qtui::ListBox>(ControlsDialog::LIST);
+    auto* list = dialog.Item<ui::ListBox>(ControlsDialog::LIST);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->AddString(u"b.mp4"), 0);
     EXPECT_EQ(list->AddString(u"c.mp4"), 1);
@@ -156,24 +156,24 @@ TEST_F(DialogControls, TheListBoxSortsFindsSelectsAndDeletes) {
     EXPECT_EQ(list->FindString(-1, u"B"), 1);
     EXPECT_EQ(list->FindString(1, u"b"), 1) << "the search wraps round";
     EXPECT_EQ(list->FindStringExact(-1, u"c.MP4"), 2);
-    EXPECT_EQ(list->FindStringExact(-1, u"c"), qtui::LB_ERR);
+    EXPECT_EQ(list->FindStringExact(-1, u"c"), ui::LB_ERR);
 
-    EXPECT_EQ(list->GetCurSel(), qtui::LB_ERR);
+    EXPECT_EQ(list->GetCurSel(), ui::LB_ERR);
     EXPECT_EQ(list->SetCurSel(2), 2);
     EXPECT_EQ(list->GetCurSel(), 2);
-    EXPECT_EQ(list->SetCurSel(-1), qtui::LB_ERR);
-    EXPECT_EQ(list->GetCurSel(), qtui::LB_ERR);
-    EXPECT_EQ(list->DeleteString(5), qtui::LB_ERR);
+    EXPECT_EQ(list->SetCurSel(-1), ui::LB_ERR);
+    EXPECT_EQ(list->GetCurSel(), ui::LB_ERR);
+    EXPECT_EQ(list->DeleteString(5), ui::LB_ERR);
     EXPECT_EQ(list->DeleteString(0), 2);
     EXPECT_EQ(list->GetText(0), u"b.mp4");
 
-    auto* unsorted = dialog.Item<qtui::ListBox>(ControlsDialog::QUIET_LIST);
+    auto* unsorted = dialog.Item<ui::ListBox>(ControlsDialog::QUIET_LIST);
     unsorted->AddString(u"z");
     EXPECT_EQ(unsorted->AddString(u"a"), 1) << "without the sorted style items go last";
 }
 
 TEST_F(DialogControls, OnlyTheUsersClicksReachTheCommandMapEvenOnTheSelectedItem) {
-    auto* list = dialog.Item<qtui::ListBox>(ControlsDialog::LIST);
+    auto* list = dialog.Item<ui::ListBox>(ControlsDialog::LIST);
     for (const char16_t* name : {u"1.mp4", u"2.mp4", u"3.mp4"}) list->AddString(name);
     const auto clickItem = [&](int index) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(index)).center());
@@ -194,14 +194,14 @@ TEST_F(DialogControls, OnlyTheUsersClicksReachTheCommandMapEvenOnTheSelectedItem
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 3));
     EXPECT_EQ(dialog.selections.size(), 4u) << "a click below the items is on no item";
 
-    auto* quiet = dialog.Item<qtui::ListBox>(ControlsDialog::QUIET_LIST);
+    auto* quiet = dialog.Item<ui::ListBox>(ControlsDialog::QUIET_LIST);
     quiet->AddString(u"x");
     QTest::mouseClick(quiet->viewport(), Qt::LeftButton, {}, quiet->visualItemRect(quiet->item(0)).center());
     EXPECT_EQ(dialog.selections.size(), 4u) << "a list box without the notify style stays silent";
 }
 
 TEST_F(DialogControls, TheLinkOpensItsAddressThroughTheShell) {
-    auto* link = dialog.Item<qtui::LinkCtrl>(ControlsDialog::LINK);
+    auto* link = dialog.Item<ui::LinkCtrl>(ControlsDialog::LINK);
     ASSERT_NE(link, nullptr);
     RecordingLauncher shell;
     QTest::mouseClick(link, Qt::LeftButton);
@@ -235,9 +235,9 @@ TEST_F(DialogControls, AMiddlePressReachesTheDialogOnlyFromItsSurface) {
     const QWidget* account = dialog.Attach<CTranspStatic>(ControlsDialog::ACCOUNT, 2);
     QTest::mouseClick(&dialog, Qt::MiddleButton, {}, account->geometry().center());
     ASSERT_EQ(dialog.middlePresses.size(), 3u) << "the surface and labels, not a button or a field";
-    EXPECT_EQ(qtui::ToQt(dialog.middlePresses[0]), surface);
-    EXPECT_EQ(qtui::ToQt(dialog.middlePresses[1]), label->geometry().topLeft() + QPoint(2, 2));
-    EXPECT_EQ(qtui::ToQt(dialog.middlePresses[2]), account->geometry().center());
+    EXPECT_EQ(ui::ToQt(dialog.middlePresses[0]), surface);
+    EXPECT_EQ(ui::ToQt(dialog.middlePresses[1]), label->geometry().topLeft() + QPoint(2, 2));
+    EXPECT_EQ(ui::ToQt(dialog.middlePresses[2]), account->geometry().center());
 }
 
 TEST(MainWindowFrame, HasATaskbarEntryAndMinimisesWhileOwnedDialogsSitCentredOnIt) {
@@ -269,7 +269,7 @@ TEST(MainWindowFrame, HasATaskbarEntryAndMinimisesWhileOwnedDialogsSitCentredOnI
 
 TEST(MainWindowFrame, MovesTheMousePointerByAnOffset) {
     QCursor::setPos(200, 150);
-    qtui::MoveCursorBy({0, 20});
+    ui::MoveCursorBy({0, 20});
     EXPECT_EQ(QCursor::pos(), QPoint(200, 170));
 }
 
@@ -308,7 +308,7 @@ TEST_F(DialogControls, TextsAreShownAsPlainText) {
         }
     });
     poll.start(5);
-    qtui::QtMessageBox realBoxes;
+    ui::QtMessageBox realBoxes;
     realBoxes.Show(markup.toStdU16String(), ports::MessageBoxButtons::Ok, {});
     EXPECT_EQ(boxFormat, Qt::PlainText);
 }

@@ -14,18 +14,18 @@
 
 #include "tests/support/FakeTimerHost.h"
 #include "tests/support/ScriptedMessageBox.h"
-#include "platform/qt/Dialog.h"
-#include "platform/qt/QtMessageBox.h"
-#include "platform/qt/QtSound.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/QtMessageBox.h"
+#include "platform/ui/QtSound.h"
 #include "tests/support/TempInstallation.h"
-#include "platform/qt/QtTimerHost.h"
-#include "platform/qt/VirtualKeys.h"
+#include "platform/ui/QtTimerHost.h"
+#include "platform/ui/VirtualKeys.h"
 
 namespace {
 
-using qtui::KeyDownOf;
-using qtui::WM_KEYDOWN;
-using qtui::WM_SYSKEYDOWN;
+using ui::KeyDownOf;
+using ui::WM_KEYDOWN;
+using ui::WM_SYSKEYDOWN;
 
 struct KeyCase {
     const char* name;
@@ -101,7 +101,7 @@ TEST(VirtualKeys, EveryLayoutGivesLatinLettersAndDigitsTheirOwnCodeAndOtherKeysT
 }
 
 TEST(QtTimerHost, AppliesTheReplacedSystemsPeriodRules) {
-    qtui::QtTimerHost timers([](int) {});
+    ui::QtTimerHost timers([](int) {});
     const struct { std::int64_t asked, effective; } cases[] = {
         {500, 500}, {9, 10}, {0, 10}, {-1, 2147483647}, {-5, 2147483647}, {5000000000, 2147483647}};
     for (const auto& c : cases) {
@@ -119,12 +119,12 @@ TEST(QtTimerHost, ADemoScaleShortensWhatRunsButNotThePeriodTheOwnerSet) {
         {"", 1.0}, {"0.05", 0.05}, {"1", 1.0}, {"0", 1.0}, {"-0.5", 1.0}, {"2", 1.0}, {"0.5x", 1.0}, {"nan", 1.0}};
     for (const auto& c : cases) {
         qputenv("VOMICAM_TIMER_SCALE", c.value);
-        EXPECT_DOUBLE_EQ(qtui::DemoTimerScale(), c.scale) << c.value;
+        EXPECT_DOUBLE_EQ(ui::DemoTimerScale(), c.scale) << c.value;
     }
     qunsetenv("VOMICAM_TIMER_SCALE");
 
     int ticks = 0;
-    qtui::QtTimerHost timers([&](int) { ++ticks; }, 0.0001);
+    ui::QtTimerHost timers([&](int) { ++ticks; }, 0.0001);
     timers.SetTimer(9, 60000);
     EXPECT_EQ(timers.PeriodOf(9), 60000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 0; }, 5000)) << "60 s at 1/10000 runs as 6 ms";
@@ -147,7 +147,7 @@ struct BoxCloser {
 };
 
 TEST(QtMessageBox, ShowsOnTheGuiThreadWithTheProgramsName) {
-    qtui::QtMessageBox boxes;
+    ui::QtMessageBox boxes;
     BoxCloser closer(QMessageBox::Cancel);
     const auto answer = boxes.Show(u"保存失败", ports::MessageBoxButtons::OkCancel, {});
     EXPECT_EQ(answer, ports::MessageBoxAnswer::Cancel);
@@ -156,7 +156,7 @@ TEST(QtMessageBox, ShowsOnTheGuiThreadWithTheProgramsName) {
 }
 
 TEST(QtMessageBox, AWorkersBoxIsCarriedToTheGuiThreadAndBlocksTheWorker) {
-    qtui::QtMessageBox boxes;
+    ui::QtMessageBox boxes;
     BoxCloser closer(QMessageBox::No);
     std::atomic<bool> done{false};
     ports::MessageBoxAnswer answer = ports::MessageBoxAnswer::Ok;
@@ -171,19 +171,19 @@ TEST(QtMessageBox, AWorkersBoxIsCarriedToTheGuiThreadAndBlocksTheWorker) {
     EXPECT_EQ(closer.text, QStringLiteral("上传失败"));
 }
 
-class ProbeDialog : public qtui::Dialog {
+class ProbeDialog : public ui::Dialog {
 public:
     explicit ProbeDialog(ports::MessageBox& boxes)
-        : qtui::Dialog({900, {200, 100}, ui::FrameKind::Popup, {},
+        : ui::Dialog({900, {200, 100}, ui::FrameKind::Popup, {},
                         {{5, ui::ControlKind::PushButton, u"失败", {10, 10, 50, 14}},
                          {6, ui::ControlKind::Edit, {}, {10, 30, 80, 12}}}},
                        boxes) {
         OnCommand(5, [] { throw std::runtime_error("磁盘已满"); });
     }
-    std::vector<qtui::Msg> seen;
+    std::vector<ui::Msg> seen;
 
 protected:
-    bool PreTranslateMessage(const qtui::Msg& msg) override {
+    bool PreTranslateMessage(const ui::Msg& msg) override {
         if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) seen.push_back(msg);
         return false;
     }
@@ -203,7 +203,7 @@ TEST(Dialog, AFailureReachingACommandIsShownInTheErrorBoxAndTheDialogStays) {
 
 TEST(Dialog, EnterIsCommandOneAndEscCommandTwo) {
     ScriptedMessageBox boxes;
-    const struct { int key; int result; } cases[] = {{Qt::Key_Return, qtui::IDOK}, {Qt::Key_Escape, qtui::IDCANCEL}};
+    const struct { int key; int result; } cases[] = {{Qt::Key_Return, ui::IDOK}, {Qt::Key_Escape, ui::IDCANCEL}};
     for (const auto& c : cases) {
         ProbeDialog dialog(boxes);
         dialog.Create();
@@ -234,8 +234,8 @@ TEST(Dialog, ThePreTranslationHookSeesEachKeyOnce) {
 TEST(Dialog, DoModalRunsUntilACommandEndsIt) {
     ScriptedMessageBox boxes;
     ProbeDialog dialog(boxes);
-    QTimer::singleShot(0, &dialog, [&] { dialog.SendCommand(qtui::IDCANCEL); });
-    EXPECT_EQ(dialog.DoModal(), qtui::IDCANCEL);
+    QTimer::singleShot(0, &dialog, [&] { dialog.SendCommand(ui::IDCANCEL); });
+    EXPECT_EQ(dialog.DoModal(), ui::IDCANCEL);
     EXPECT_NE(dialog.GetDlgItem(5), nullptr) << "the controls were made before the loop ran";
 }
 
@@ -251,7 +251,7 @@ namespace {
 
 TEST(QtSound, AMissingFilePlaysTheDefaultSoundAndAnExistingOneDoesNot) {
     int defaults = 0;
-    qtui::QtSound sound([&] { ++defaults; });
+    ui::QtSound sound([&] { ++defaults; });
     sound.PlayAsync(BuildDir() / "no-such-sound.VKS");
     EXPECT_EQ(defaults, 1);
     sound.PlayAsync(BuildDir() / "KESTROUI/res/art/VKS/B007ADF95506BE46.VKS");

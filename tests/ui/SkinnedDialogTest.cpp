@@ -18,8 +18,8 @@ TEST_F(SkinnedDialogTest, TheDragHitTestAnswersCaptionWhereTheDefaultOneAnswersC
     SkinProbe draggable({168, true, false}, boxes);
     SkinProbe settingsLike({189, false, false}, boxes);
     const ui::Point freeSpot{200, 150};
-    EXPECT_EQ(draggable.OnNcHitTest(freeSpot), qtui::HitArea::Caption);
-    EXPECT_EQ(settingsLike.OnNcHitTest(freeSpot), qtui::HitArea::Client);
+    EXPECT_EQ(draggable.OnNcHitTest(freeSpot), ui::HitArea::Caption);
+    EXPECT_EQ(settingsLike.OnNcHitTest(freeSpot), ui::HitArea::Client);
 }
 
 TEST_F(SkinnedDialogTest, PressingAndDraggingTheSurfaceMovesOnlyADraggableDialog) {
@@ -74,7 +74,7 @@ TEST_F(SkinnedDialogTest, TooltipsWaitHalfASecondAndUseTheSkinsColours) {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
-    const qtui::ToolTipCtrl* tips = dialog.ToolTips();
+    const ui::ToolTipCtrl* tips = dialog.ToolTips();
     EXPECT_EQ(tips->InitialDelay(), 500);
     EXPECT_EQ(tips->TextColour(), QColor(128, 100, 255));
     EXPECT_EQ(tips->BackgroundColour(), QColor(Qt::white));
@@ -92,7 +92,7 @@ TEST_F(SkinnedDialogTest, CloseAndBackButtonsEndWithCancel) {
     dialog.show();
     QTest::mouseClick(dialog.GetDlgItem(SkinProbe::CLOSE), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), qtui::IDCANCEL);
+    EXPECT_EQ(dialog.result(), ui::IDCANCEL);
 }
 
 }  // namespace

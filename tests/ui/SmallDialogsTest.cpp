@@ -13,7 +13,7 @@
 #include "KESTROUI/ui/CProgressDlg.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
-#include "platform/qt/PictureSurface.h"
+#include "platform/ui/PictureSurface.h"
 
 namespace fs = std::filesystem;
 
@@ -42,11 +42,11 @@ struct GuideFixture : ::testing::Test {
         guide.SendCommand(key == '>' ? CDirectDlg::IDC_NEXT : CDirectDlg::IDC_PREVIOUS);
         timers.Advance(100);
     }
-    const qtui::PictureSurface* Area() const {
-        return qobject_cast<const qtui::PictureSurface*>(guide.GetDlgItem(CDirectDlg::IDC_PICTURE));
+    const ui::PictureSurface* Area() const {
+        return qobject_cast<const ui::PictureSurface*>(guide.GetDlgItem(CDirectDlg::IDC_PICTURE));
     }
     QImage Expected(int page) const {
-        qtui::PictureSurface reference;
+        ui::PictureSurface reference;
         reference.resize(Area()->size());
         const fs::path picture = installation.Root() / "VKS/DIRECT" / (std::to_string(page) + ".jpg");
         reference.DrawStretched(QImage(QString::fromStdString(picture.string())), QRect(0, 0, 474, 308));
@@ -84,7 +84,7 @@ TEST_F(GuideFixture, PageNavigation) {
         }
         EXPECT_EQ(dialog.Page(), c.page) << c.presses;
         EXPECT_EQ(dialog.GetDlgItem(CDirectDlg::IDC_PICTURE)->isVisible(), c.pictureShown) << c.presses;
-        EXPECT_EQ(dialog.GetDlgItem(qtui::IDOK)->isVisible(), c.enterShown) << c.presses;
+        EXPECT_EQ(dialog.GetDlgItem(ui::IDOK)->isVisible(), c.enterShown) << c.presses;
         std::string arrows;
         if (dialog.GetDlgItem(CDirectDlg::IDC_PREVIOUS)->isVisible()) arrows += '<';
         if (dialog.GetDlgItem(CDirectDlg::IDC_NEXT)->isVisible()) arrows += '>';
@@ -118,9 +118,9 @@ TEST_F(GuideFixture, AMissingPictureDrawsNothingAndTheOthersStillShow) {
 TEST_F(GuideFixture, TheEnterButtonEndsTheGuideWithOk) {
     Open();
     for (int i = 0; i < 5; ++i) Press('>');
-    QTest::mouseClick(guide.GetDlgItem(qtui::IDOK), Qt::LeftButton);
+    QTest::mouseClick(guide.GetDlgItem(ui::IDOK), Qt::LeftButton);
     EXPECT_FALSE(guide.isVisible());
-    EXPECT_EQ(guide.result(), qtui::IDOK);
+    EXPECT_EQ(guide.result(), ui::IDOK);
 }
 
 TEST_F(GuideFixture, EscClosesTheGuideOnAnyPage) {
@@ -128,7 +128,7 @@ TEST_F(GuideFixture, EscClosesTheGuideOnAnyPage) {
     Press('>');
     QTest::keyClick(&guide, Qt::Key_Escape);
     EXPECT_FALSE(guide.isVisible());
-    EXPECT_EQ(guide.result(), qtui::IDCANCEL);
+    EXPECT_EQ(guide.result(), ui::IDCANCEL);
 }
 
 struct ProgressFixture : ::testing::Test {
@@ -151,7 +151,7 @@ TEST_F(ProgressFixture, ClosesAfterTheRemainingCountOfTwelveSecondPeriods) {
         EXPECT_TRUE(dialog->isVisible()) << c.remaining;
         timers.Advance(1);
         EXPECT_FALSE(dialog->isVisible()) << c.remaining;
-        EXPECT_EQ(dialog->result(), qtui::IDOK) << c.remaining;
+        EXPECT_EQ(dialog->result(), ui::IDOK) << c.remaining;
         EXPECT_FALSE(timers.IsRunning(CProgressDlg::TIMER_COUNTDOWN));
         EXPECT_FALSE(timers.IsRunning(CProgressDlg::TIMER_BLINK));
     }
@@ -179,7 +179,7 @@ TEST_F(ProgressFixture, EnterAndEscAreSwallowed) {
 
 TEST(CConnectPC, OkAndCancelBothClose) {
     ScriptedMessageBox boxes;
-    for (int id : {qtui::IDOK, qtui::IDCANCEL}) {
+    for (int id : {ui::IDOK, ui::IDCANCEL}) {
         CConnectPC dialog(boxes);
         dialog.Create();
         dialog.show();

@@ -6,7 +6,7 @@
 #include "Pictures.h"
 #include "Skin.h"
 #include "platform/dialogs/DialogTemplate.h"
-#include "platform/qt/Convert.h"
+#include "platform/ui/Convert.h"
 
 namespace {
 
@@ -163,8 +163,8 @@ QImage Backdrop(const Placement& placement, QSize size) {
     patch.fill(skin::SURFACE);
     for (const BackgroundArt& art : AllBackgrounds()) {
         if (art.id != placement.background) continue;
-        const QSize client = qtui::ToQt(ui::PixelsOfDialogUnits(qtui::FromQt(placement.dialogUnits)));
-        const QPoint at = qtui::ToQt(ui::PixelsOfDialogUnits(ui::Rect{placement.units.x(), placement.units.y(), 1, 1}).TopLeft());
+        const QSize client = ui::ToQt(ui::PixelsOfDialogUnits(ui::FromQt(placement.dialogUnits)));
+        const QPoint at = ui::ToQt(ui::PixelsOfDialogUnits(ui::Rect{placement.units.x(), placement.units.y(), 1, 1}).TopLeft());
         patch = RenderBackground(art)
                     .scaled(client, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                     .copy(QRect(at, size))
