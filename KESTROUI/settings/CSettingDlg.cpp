@@ -120,7 +120,7 @@ void CSettingDlg::OnMButtonDown(ui::Point) {
 void CSettingDlg::ShowCaptured(const std::u16string& name) {
     SetDlgItemText(IDC_START_HOTKEY, u"");
     SetDlgItemText(IDC_START_HOTKEY, name);
-    update();
+    Invalidate();
 }
 
 void CSettingDlg::OnChangeStart() {
