@@ -1,0 +1,61 @@
+#include "ProcessProbes.h"
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string>
+
+namespace platform_win32::probes {
+namespace {
+
+template <typename Visit>
+void EveryProcess(Visit visit) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) visit(entry);
+    CloseHandle(snapshot);
+}
+
+}  // namespace
+
+std::uint32_t OwnPriorityClass() { return GetPriorityClass(GetCurrentProcess()); }
+
+bool InputIsCharacterDevice() { return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR; }
+
+std::uint32_t OwnParent() {
+    DWORD parent = 0;
+    EveryProcess([&](const PROCESSENTRY32W& entry) {
+        if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
+    });
+    return parent;
+}
+
+std::vector<std::uint32_t> ChildrenNamed(std::u16string_view executable, std::uint32_t parent) {
+    const std::wstring name(executable.begin(), executable.end());
+    std::vector<std::uint32_t> children;
+    EveryProcess([&](const PROCESSENTRY32W& entry) {
+        if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name.c_str()) == 0)
+            children.push_back(entry.th32ProcessID);
+    });
+    return children;
+}
+
+void End(std::uint32_t pid) {
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+    if (!process) return;
+    if (TerminateProcess(process, 9)) WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+}
+
+void AppendAtOnce(const std::filesystem::path& file, std::string_view bytes) {
+    const HANDLE out = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return;
+    DWORD wrote = 0;
+    WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr);
+    CloseHandle(out);
+}
+
+}  // namespace platform_win32::probes
