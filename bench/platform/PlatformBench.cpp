@@ -32,6 +32,8 @@
 #include "platform/profile/Utf16.h"
 #include "platform/profile/Utf8Path.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FixedLocalTime.h"
+#include "tests/support/FixedSystemInfo.h"
 #include "tests/support/LocalPlatform.h"
 #include "tests/support/ObjectStoreService.h"
 #include "tests/support/TempInstallation.h"
@@ -60,17 +62,6 @@ bool WaitUntil(const std::function<bool()>& done, Clock::duration limit) {
         if (done()) return true;
     return false;
 }
-
-class FixedLocalTime : public ports::LocalTime {
-public:
-    std::optional<ports::HourMinute> HourMinuteAt(std::int64_t) const override { return ports::HourMinute{21, 30}; }
-};
-
-class FixedSystemInfo : public ports::SystemInfo {
-public:
-    std::filesystem::path SystemDrive() const override { return "."; }
-    bool IsWow64Process() const override { return false; }
-};
 
 // The job runner and an "ffmpeg" that ends at once (the runner itself, without a batch),
 // copied into the installation, which is the current folder.
@@ -102,7 +93,7 @@ void Extraction(const TempInstallation& installation, const fs::path& runner) {
     const fs::path pool = installation.RuntimeFolder() / "extraction";
     LocalProcessLauncher launcher(processes::JobPool{runner, pool, 2});
     LocalFileSystem files;
-    FixedSystemInfo system;
+    FixedSystemInfo system(".");
     FakeClock clock;
     FixedLocalTime localTime;
     recording::Marks marks;

@@ -37,7 +37,7 @@ void BM_ExtractClipsUiThread(benchmark::State& state) {
     platform_linux::LinuxFileSystem files;
     platform_linux::LinuxProcessLauncher launcher(
         platform_linux::JobPool{JobRunnerProgram(), workspace.Root() / "pool", 2});
-    FixedSystemInfo system;
+    FixedSystemInfo system(".");
     FakeClock clock;
     FixedLocalTime localTime;
     const auto input = EvenMarks(marks);

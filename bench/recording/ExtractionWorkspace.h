@@ -8,25 +8,13 @@
 
 #include "KESTROUI/recording/ClipExtraction.h"
 #include "KESTROUI/settings/SettingsFiles.h"
-#include "platform/ports/LocalTime.h"
-#include "platform/ports/SystemInfo.h"
 #include "platform/profile/ProfileFiles.h"
+#include "tests/support/FixedLocalTime.h"
+#include "tests/support/FixedSystemInfo.h"
 
-// What the extraction benchmarks share: a scratch installation with "./ffmpeg", marks, and
-// fixed answers for the time and the system drive.
+// What the extraction benchmarks share: a scratch installation with "./ffmpeg" and marks.
 
 inline constexpr std::int64_t kRequested = 1'700'000'000;
-
-class FixedLocalTime : public ports::LocalTime {
-public:
-    std::optional<ports::HourMinute> HourMinuteAt(std::int64_t) const override { return ports::HourMinute{21, 30}; }
-};
-
-class FixedSystemInfo : public ports::SystemInfo {
-public:
-    std::filesystem::path SystemDrive() const override { return "."; }
-    bool IsWow64Process() const override { return false; }
-};
 
 // A scratch installation folder, the current directory while it lives, whose "./ffmpeg" is
 // the given program.

@@ -76,7 +76,7 @@ Run Cut(const fs::path& recordingFile, int marks, int bound) {
     fs::copy_file(recordingFile, "kestroTemp/00-00-00-00-05-tmp.mp4");
     platform_linux::LinuxFileSystem files;
     platform_linux::LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), workspace.Root() / "pool", bound});
-    FixedSystemInfo system;
+    FixedSystemInfo system(".");
     FakeClock clock;
     FixedLocalTime localTime;
     std::map<int, double> cpuOf;

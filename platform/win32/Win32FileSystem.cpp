@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/ports/NamePattern.h"
+#include "platform/profile/Utf8Path.h"
 
 namespace platform_win32 {
 namespace {
@@ -13,11 +14,6 @@ std::chrono::system_clock::time_point TimeOf(const FILETIME& time) {
     constexpr std::int64_t kFrom1601To1970 = 116444736000000000;
     return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
         std::chrono::nanoseconds((ticks - kFrom1601To1970) * 100)));
-}
-
-std::string Utf8(const std::filesystem::path& name) {
-    const std::u8string text = name.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 }  // namespace
@@ -31,7 +27,7 @@ std::vector<ports::FileEntry> Win32FileSystem::List(const std::filesystem::path&
     if (search == INVALID_HANDLE_VALUE) return entries;
     do {
         const std::filesystem::path name(found.cFileName);
-        if (name == L"." || name == L".." || !ports::MatchesNamePattern(Utf8(name), pattern)) continue;
+        if (name == L"." || name == L".." || !ports::MatchesNamePattern(text::Utf8Of(name), pattern)) continue;
         ports::FileEntry entry;
         entry.path = folder / name;
         entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;

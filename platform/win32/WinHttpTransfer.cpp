@@ -8,8 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "WideText.h"
 #include "platform/ports/HttpExchange.h"
-#include "platform/profile/Utf16.h"
 
 namespace platform_win32 {
 namespace {
@@ -17,15 +17,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChunk = 64 * 1024;
-
-std::wstring Wide(std::string_view utf8) {
-    const std::u16string text = text::FromUtf8(utf8);
-    return std::wstring(text.begin(), text.end());
-}
-
-std::string Utf8(const wchar_t* wide, std::size_t length) {
-    return text::ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide), length));
-}
 
 // Wine reports some failures with Winsock's numbers where Windows uses WinHTTP's.
 ports::HttpFailureKind KindOf(DWORD error) {
@@ -54,7 +45,7 @@ std::string Describe(DWORD error) {
                                             (ours ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM),
                                         ours ? GetModuleHandleW(L"winhttp.dll") : nullptr, error, 0,
                                         reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string detail = length ? Utf8(text, length) : std::string();
+    std::string detail = length ? Utf8OfWide({text, length}) : std::string();
     LocalFree(text);
     while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r' || detail.back() == ' '))
         detail.pop_back();
@@ -205,12 +196,12 @@ HttpAnswer Transfer(const HttpRequest& request, const HttpLimits& limits, std::s
     const auto deadline = Clock::now() + limits.total;
     if (!Session()) Fail(GetLastError());
     const bool loopback = IsLoopbackName(request.host);
-    const Handle connection(WinHttpConnect(Session(), loopback ? L"127.0.0.1" : Wide(request.host).c_str(),
+    const Handle connection(WinHttpConnect(Session(), loopback ? L"127.0.0.1" : WideOf(request.host).c_str(),
                                            static_cast<INTERNET_PORT>(request.port), 0));
     if (!connection.get()) Fail(GetLastError());
     // The target is sent as given: the caller has encoded it.
     const HINTERNET opened = WinHttpOpenRequest(
-        connection.get(), request.verb, Wide(request.target).c_str(), nullptr, WINHTTP_NO_REFERER,
+        connection.get(), request.verb, WideOf(request.target).c_str(), nullptr, WINHTTP_NO_REFERER,
         WINHTTP_DEFAULT_ACCEPT_TYPES,
         WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY | (request.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!opened) Fail(GetLastError());
@@ -236,7 +227,7 @@ HttpAnswer Transfer(const HttpRequest& request, const HttpLimits& limits, std::s
         headers.push_back("Host: " + request.host +
                           (request.port == defaultPort ? "" : ":" + std::to_string(request.port)));
     for (const auto& header : headers)
-        if (!WinHttpAddRequestHeaders(running.get(), Wide(header).c_str(), static_cast<DWORD>(-1),
+        if (!WinHttpAddRequestHeaders(running.get(), WideOf(header).c_str(), static_cast<DWORD>(-1),
                                       WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
             Fail(GetLastError());
 
