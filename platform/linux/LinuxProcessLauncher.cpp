@@ -110,11 +110,7 @@ std::uint64_t AvailableMemory() {
 
 LinuxProcessLauncher::LinuxProcessLauncher(JobPool pool) : m_pool(std::move(pool)) {}
 
-LinuxProcessLauncher::~LinuxProcessLauncher() {
-    // Every batch handed over reaches its runner, also when the program ends right after.
-    std::unique_lock lock(m_starts->mutex);
-    m_starts->done.wait(lock, [&] { return m_starts->pending == 0; });
-}
+LinuxProcessLauncher::~LinuxProcessLauncher() = default;
 
 std::unique_ptr<ports::ChildProcess> LinuxProcessLauncher::StartHidden(const std::filesystem::path& program) {
     const pid_t pid = SpawnProgram({program.string()}, {Stdio::InputFromNull, false, -1});
@@ -155,35 +151,25 @@ bool LinuxProcessLauncher::LaunchBatch(const std::vector<std::vector<std::string
 }
 
 bool LinuxProcessLauncher::HandOver(int fd, const std::filesystem::path& batch) {
-    // The spawn waits until the runner has been scheduled and has started, milliseconds on a
-    // busy machine: a thread of its own pays that, then reaps the runner.
+    // The spawn waits until the runner has been scheduled and has started; the thread that pays
+    // that reaps the runner afterwards.
     const std::string runner = m_pool->runner.string();
     const std::vector<std::string> argv{runner, batch.string(), m_pool->folder.string(), std::to_string(m_pool->bound)};
-    auto starts = m_starts;
-    {
-        std::lock_guard lock(starts->mutex);
-        ++starts->pending;
-    }
-    try {
-        std::thread([starts, argv, fd, batch] {
-            const pid_t pid = SpawnProgram(argv, {Stdio::AllToNull, true, fd});
-            if (pid < 0) ::unlink(batch.c_str());
+    const auto runnerPid = std::make_shared<pid_t>(-1);
+    const bool started = m_handOvers.Start(
+        [argv, fd, batch, runnerPid] {
+            *runnerPid = SpawnProgram(argv, {Stdio::AllToNull, true, fd});
+            if (*runnerPid < 0) ::unlink(batch.c_str());
             ::close(fd);
-            {
-                std::lock_guard lock(starts->mutex);
-                --starts->pending;
-            }
-            starts->done.notify_all();
-            if (pid > 0) Reap(pid);
-        }).detach();
-    } catch (const std::system_error&) {
+        },
+        [runnerPid] {
+            if (*runnerPid > 0) Reap(*runnerPid);
+        });
+    if (!started) {
         ::unlink(batch.c_str());
         ::close(fd);
-        std::lock_guard lock(starts->mutex);
-        --starts->pending;
-        return false;
     }
-    return true;
+    return started;
 }
 
 void LinuxProcessLauncher::TakeOverUnfinished() {

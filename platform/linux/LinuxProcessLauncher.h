@@ -1,12 +1,11 @@
 #pragma once
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "platform/ports/ProcessLauncher.h"
+#include "platform/processes/HandOvers.h"
 #include "platform/processes/JobPool.h"
 
 namespace platform_linux {
@@ -42,14 +41,8 @@ private:
     // Starts a runner on the batch, locked on the descriptor, which this call takes over.
     bool HandOver(int fd, const std::filesystem::path& batch);
 
-    struct Starts {
-        std::mutex mutex;
-        std::condition_variable done;
-        int pending = 0;
-    };
-
     std::optional<JobPool> m_pool;
-    std::shared_ptr<Starts> m_starts = std::make_shared<Starts>();
+    processes::HandOvers m_handOvers;
 };
 
 // The bound for a pool when the configuration leaves it to the machine (processes::JobBoundFor),

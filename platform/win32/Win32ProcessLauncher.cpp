@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 
 #include "BatchFolder.h"
 #include "InstallationFolder.h"
@@ -73,11 +72,7 @@ bool Open(const std::wstring& target) {
 
 Win32ProcessLauncher::Win32ProcessLauncher(processes::JobPool pool) : m_pool(std::move(pool)) {}
 
-Win32ProcessLauncher::~Win32ProcessLauncher() {
-    // Every batch handed over reaches its runner, also when the program ends right after.
-    std::unique_lock lock(m_starts->mutex);
-    m_starts->done.wait(lock, [&] { return m_starts->pending == 0; });
-}
+Win32ProcessLauncher::~Win32ProcessLauncher() = default;
 
 std::unique_ptr<ports::ChildProcess> Win32ProcessLauncher::StartHidden(const std::filesystem::path& program) {
     std::wstring line = WideOf(processes::QuotedArgument(text::Utf8Of(program)));
@@ -117,28 +112,7 @@ bool Win32ProcessLauncher::LaunchBatch(const std::vector<std::vector<std::string
 }
 
 void Win32ProcessLauncher::HandOverInTheBackground(void* file, const std::filesystem::path& batch) {
-    // The runner's start takes a while on a busy machine: a thread of its own waits for it.
-    auto starts = m_starts;
-    {
-        std::lock_guard lock(starts->mutex);
-        ++starts->pending;
-    }
-    const auto finish = [starts] {
-        {
-            std::lock_guard lock(starts->mutex);
-            --starts->pending;
-        }
-        starts->done.notify_all();
-    };
-    try {
-        std::thread([file, batch, pool = *m_pool, finish] {
-            HandOver(file, batch, pool);
-            finish();
-        }).detach();
-    } catch (const std::system_error&) {
-        RemoveAndClose(file);
-        finish();
-    }
+    if (!m_handOvers.Start([file, batch, pool = *m_pool] { HandOver(file, batch, pool); })) RemoveAndClose(file);
 }
 
 void Win32ProcessLauncher::TakeOverUnfinished() {

@@ -1,11 +1,10 @@
 #pragma once
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "platform/ports/ProcessLauncher.h"
+#include "platform/processes/HandOvers.h"
 #include "platform/processes/JobPool.h"
 
 namespace platform_win32 {
@@ -37,14 +36,8 @@ private:
     // Starts a runner on the batch, whose owner's lock the file holds; the call takes it over.
     void HandOverInTheBackground(void* file, const std::filesystem::path& batch);
 
-    struct Starts {
-        std::mutex mutex;
-        std::condition_variable done;
-        int pending = 0;
-    };
-
     std::optional<processes::JobPool> m_pool;
-    std::shared_ptr<Starts> m_starts = std::make_shared<Starts>();
+    processes::HandOvers m_handOvers;
 };
 
 // The bound for a pool when the configuration leaves it to the machine, for this machine now.
