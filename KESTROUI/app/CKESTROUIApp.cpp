@@ -3,7 +3,6 @@
 #include "CKESTROUIDlg.h"
 #include "protocol/RecorderMessages.h"
 #include "KESTROUI/settings/SettingsFiles.h"
-#include "platform/linux/InstanceLock.h"
 
 bool CKESTROUIApp::InitInstance() {
     ports::Desktop* desktop = m_root.Desktop();
@@ -16,10 +15,11 @@ bool CKESTROUIApp::InitInstance() {
     // One program per desktop. The lock closes the gap before the window takes its title, in
     // which two starts would both run a recorder and write the same profiles.
     bool lockUnusable = false;
-    const auto lock = platform_linux::InstanceLock::TryTake(m_root.RuntimeFolder() / kInstanceLockFile, &lockUnusable);
+    const auto lock = app::platform::InstanceLock::TryTake(m_root.RuntimeFolder() / kInstanceLockFile, &lockUnusable);
     if (lockUnusable) return unusableRuntimeFolder();
     if (!lock || desktop->FindWindow(u"", protocol::kMainWindowTitle)) return false;
     CKESTROUIDlg dialog(m_root.MainWindowParts(), [this](ui::Dialog& owner) { return m_root.Dialogs(owner); });
+    m_root.SetMainWindow(dialog);
     dialog.DoModal();
     return false;
 }

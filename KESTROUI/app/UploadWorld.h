@@ -5,15 +5,9 @@
 #include "KESTROUI/library/Upload.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/settings/StoredForms.h"
-#include "platform/linux/CurlHttpExchange.h"
-#include "platform/linux/CurlObjectStore.h"
-#include "platform/linux/IconvCodePages.h"
-#include "platform/linux/LinuxFileReader.h"
-#include "platform/linux/LinuxFileSystem.h"
-#include "platform/linux/SodiumSecretBox.h"
+#include "KESTROUI/app/platform/Platform.h"
 #include "platform/profile/Configuration.h"
 #include "platform/profile/ProfileFiles.h"
-#include "platform/ui/QtMessageBox.h"
 
 namespace app {
 
@@ -28,15 +22,15 @@ struct UploadWorld {
     ProfileFiles profiles;
     settings::SettingsFiles settings;
     Configuration configuration;
-    platform_linux::IconvCodePages codePages{configuration};
-    platform_linux::SodiumSecretBox secretBox{platform_linux::SodiumSecretBox::UserKeyFile()};
-    StoredForms storedForms{settings, secretBox, configuration};
-    platform_linux::CurlHttpExchange exchange{configuration};
-    platform_linux::LinuxFileSystem files;
-    platform_linux::LinuxFileReader reader;
-    ui::QtMessageBox messageBox;
+    platform::CodePages codePages{configuration};
+    std::unique_ptr<ports::SecretBox> secretBox = platform::NewUserSecretBox();
+    StoredForms storedForms{settings, *secretBox, configuration};
+    platform::HttpExchange exchange{configuration};
+    platform::FileSystem files;
+    platform::FileReader reader;
+    platform::MessageBox messageBox;
     library::UploadServices services{configuration, codePages, storedForms, exchange, files, reader, messageBox,
-                                     platform_linux::CurlObjectStoreFactory(configuration)};
+                                     platform::ObjectStoreFactory(configuration)};
 };
 
 // The services for every dialog the root opens; they share ownership of the whole block.

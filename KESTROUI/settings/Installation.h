@@ -7,9 +7,16 @@ namespace settings {
 
 // The files the program names inside its installation folder, by their names relative to it.
 inline constexpr std::string_view kConfigurationFile = "vomicam.ini";
+// Programs by their file names, which on Windows end in ".exe".
+#ifdef _WIN32
+inline constexpr std::string_view kRecorderProgram = "KestroSr.exe";
+inline constexpr std::string_view kFfmpegProgram = "ffmpeg.exe";
+inline constexpr std::string_view kJobRunnerProgram = "vomicam-jobs.exe";
+#else
 inline constexpr std::string_view kRecorderProgram = "KestroSr";
 inline constexpr std::string_view kFfmpegProgram = "ffmpeg";
 inline constexpr std::string_view kJobRunnerProgram = "vomicam-jobs";
+#endif
 inline constexpr std::string_view kHelpFile = "Help/help.chm";
 inline constexpr std::string_view kReminderSound = "VKS/B179E433BE77EB3D.VKS";
 inline constexpr std::string_view kMarkSound = "VKS/B007ADF95506BE46.VKS";

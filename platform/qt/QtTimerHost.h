@@ -5,13 +5,10 @@
 #include <map>
 #include <memory>
 
+#include "platform/dialogs/TimerRules.h"
 #include "platform/ports/TimerHost.h"
 
 namespace ui {
-
-// VOMICAM_TIMER_SCALE, a factor above 0 and at most 1 that shortens every timer period of a
-// demo run (0.05 turns the 60 s game delay into 3 s); 1 when unset or not such a number.
-double DemoTimerScale();
 
 // Window timers of one owner over QTimer. Ticks arrive through the owner's event loop, so
 // nested modal loops keep them running, as Windows' modal loops do.
@@ -37,9 +34,5 @@ private:
     // A stopped timer is kept, not deleted, so a handler may kill its own timer safely.
     std::map<int, std::unique_ptr<QTimer>> m_timers;
 };
-
-// The host's period rules: below 10 ms becomes 10, negative becomes 2^31-1.
-std::int64_t EffectiveTimerPeriod(std::int64_t periodMs);
-
 
 }  // namespace ui

@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInTheirOrder) {
         "view: centre",
         "view: bitmaps",
         "view: tooltips",
-        "start " + Native("/vomicam/KestroSr"),
+        "start " + Native(("/vomicam/" + std::string(settings::kRecorderProgram)).c_str()),
         "timer 11 1000",  // the recorder watch
         "view: status 按1键开始录制，自动录制28秒",
         "list kestroTemp *.*",

@@ -15,6 +15,8 @@ using namespace recording;
 
 namespace {
 
+const std::filesystem::path kRecorder = std::filesystem::path("/vomicam") / settings::kRecorderProgram;
+
 struct StampCase {
     std::uint64_t wParam;
     std::u16string stamp;
@@ -48,7 +50,7 @@ protected:
 
 TEST_F(RecorderControlTest, StartsTheRecorderHiddenFromTheInstallationFolder) {
     control.StartRecorder();
-    EXPECT_EQ(launcher.started, std::vector<std::filesystem::path>{"/vomicam/KestroSr"});
+    EXPECT_EQ(launcher.started, std::vector<std::filesystem::path>{kRecorder});
     EXPECT_EQ(control.RecorderPid(), 4242u);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -129,7 +131,7 @@ TEST_F(RecorderControlTest, ARecorderThatDiedIsStartedAgainAtMostOnceAMinute) {
     launcher.childAlive = false;
     control.ReviveIfEnded(1001);
     ASSERT_EQ(launcher.started.size(), 2u) << "at once the first time";
-    EXPECT_EQ(launcher.started.back(), "/vomicam/KestroSr");
+    EXPECT_EQ(launcher.started.back(), kRecorder);
     control.ReviveIfEnded(1060);
     EXPECT_EQ(launcher.started.size(), 2u) << "dying again within the minute waits";
     control.ReviveIfEnded(1061);
@@ -173,7 +175,7 @@ TEST_F(RecorderControlTest, AStartEndsTheRecorderAnEarlierRunLeftBeforeItStartsI
         EXPECT_EQ(desk.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_SHUTDOWN});
         EXPECT_EQ(desk.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{RecorderControl::kShutdownAnswerTime});
         EXPECT_EQ(jobs.endedLeftovers, c.ended);
-        EXPECT_EQ(jobs.started, std::vector<std::filesystem::path>{"/vomicam/KestroSr"}) << "then its own";
+        EXPECT_EQ(jobs.started, std::vector<std::filesystem::path>{kRecorder}) << "then its own";
     }
 }
 

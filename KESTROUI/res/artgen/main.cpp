@@ -1,6 +1,9 @@
 // Makes every picture and sound of the program from code, so the art is reproducible:
-//   vomicam_artgen <output folder>            the installation's art (bitmaps/, icons/, VKS/)
+//   vomicam_artgen <output folder>            the installation's art (bitmaps/, icons/, VKS/), also the
+//                                             icon as a Windows icon file
 //   vomicam_artgen --contact-sheet <file.png> one sheet showing every picture
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -52,6 +55,32 @@ bool SaveBytes(const QByteArray& bytes, const QString& path) {
     return false;
 }
 
+// The icon as a Windows icon file: PNG images of the sizes the shell and the taskbar use.
+QByteArray IconFile(const QImage& icon) {
+    const int sizes[] = {16, 32, 48, 256};
+    std::vector<QByteArray> images;
+    for (int size : sizes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "PNG");
+        images.push_back(png);
+    }
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(images.size());
+    quint32 offset = 6 + 16 * static_cast<quint32>(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const quint8 side = sizes[i] >= 256 ? 0 : static_cast<quint8>(sizes[i]);
+        out << side << side << quint8(0) << quint8(0) << quint16(1) << quint16(32)
+            << quint32(images[i].size()) << offset;
+        offset += static_cast<quint32>(images[i].size());
+    }
+    for (const QByteArray& png : images) out.writeRawData(png.constData(), static_cast<int>(png.size()));
+    return file;
+}
+
 bool WriteInstallationArt(const QString& out) {
     bool ok = true;
     for (const BackgroundArt& art : AllBackgrounds())
@@ -62,6 +91,7 @@ bool WriteInstallationArt(const QString& out) {
         ok &= Save(RenderButton(art, ButtonState::Hover), QStringLiteral("%1/bitmaps/%2.png").arg(out).arg(art.hover), "PNG");
     }
     ok &= Save(RenderIcon(), QStringLiteral("%1/icons/128.png").arg(out), "PNG");
+    ok &= SaveBytes(IconFile(RenderIcon()), QStringLiteral("%1/icons/vomicam.ico").arg(out));
     for (int page = 1; page <= 5; ++page)
         ok &= Save(RenderGuidePage(page), QStringLiteral("%1/VKS/DIRECT/%2.jpg").arg(out).arg(page), "JPG", 92);
     ok &= Save(RenderPlaceholder(), QStringLiteral("%1/VKS/75E5C56575CACA06.VKS").arg(out), "PNG");

@@ -1,0 +1,116 @@
+#include "UiProbes.h"
+
+#include <vector>
+
+#include "Win32.h"
+
+namespace ui::probes {
+
+void PostKey(WindowHandle window, unsigned virtualKey) {
+    const UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    PostMessageW(window, WM_KEYDOWN, virtualKey, static_cast<LPARAM>(1 | (scan << 16)));
+    PostMessageW(window, WM_KEYUP, virtualKey, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+}
+
+void PostClick(WindowHandle window, int x, int y) {
+    const LPARAM point = MAKELPARAM(x, y);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageW(window, WM_LBUTTONUP, 0, point);
+}
+
+void ClickButton(WindowHandle button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    MSG message{};
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return done();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
+namespace {
+
+std::vector<std::function<void()>>& Soon() {
+    thread_local std::vector<std::function<void()>> works;
+    return works;
+}
+
+void CALLBACK RunSoonTick(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    auto works = std::move(Soon());
+    Soon().clear();
+    for (auto& work : works) work();
+}
+
+}  // namespace
+
+void RunSoon(std::function<void()> work) {
+    Soon().push_back(std::move(work));
+    SetTimer(nullptr, 0, 1, &RunSoonTick);
+}
+
+std::intptr_t Send(WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    return SendMessageW(window, message, wParam, lParam);
+}
+
+std::u16string ClassOf(WindowHandle window) {
+    wchar_t name[128]{};
+    const int length = GetClassNameW(window, name, 128);
+    return TextOfWide(name, static_cast<std::size_t>(length));
+}
+
+std::u16string TitleOf(WindowHandle window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return TextOfWide(text.data(), text.size());
+}
+
+bool IsVisible(WindowHandle window) { return (GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+bool IsEnabled(WindowHandle window) { return IsWindowEnabled(window) != FALSE; }
+bool HasStyle(WindowHandle window, std::uint32_t style) {
+    return (static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_STYLE)) & style) == style;
+}
+bool HasExtendedStyle(WindowHandle window, std::uint32_t style) {
+    return (static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_EXSTYLE)) & style) == style;
+}
+WindowHandle OwnerOf(WindowHandle window) { return GetWindow(window, GW_OWNER); }
+WindowHandle FocusWindow() { return GetFocus(); }
+
+ui::Rect PlaceOf(WindowHandle window) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    if (const HWND parent = GetParent(window); parent && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD))
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
+WindowHandle FindThreadWindow(const std::u16string& title) {
+    struct Search {
+        std::wstring title;
+        HWND found = nullptr;
+    } search{WideString(title)};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(data);
+            wchar_t text[256]{};
+            GetWindowTextW(window, text, 256);
+            if (wanted.title != text) return TRUE;
+            wanted.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void PostClose(WindowHandle window) { PostMessageW(window, WM_CLOSE, 0, 0); }
+
+int ProgressOf(WindowHandle bar) { return static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0)); }
+
+}  // namespace ui::probes

@@ -1,0 +1,44 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Window.h"
+
+// What the Windows tests do to and ask of windows beyond the dialog layer: input as the system
+// delivers it, the message loop, window facts. Linked by test programs only.
+namespace ui::probes {
+
+// Posts a key press (down and up) to a window, as the keyboard sends it to the focus window.
+void PostKey(WindowHandle window, unsigned virtualKey);
+// A left click at a point of the window's client area, posted as the mouse sends it.
+void PostClick(WindowHandle window, int x, int y);
+// A button's click, as the user's (BM_CLICK).
+void ClickButton(WindowHandle button);
+// Runs the thread's message loop (as a modal loop does) until done holds or the time-out passes;
+// true when done held.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+// Runs work once the thread's next message loop runs (a dialog's modal loop, say).
+void RunSoon(std::function<void()> work);
+// Sends a message and answers its result.
+std::intptr_t Send(WindowHandle window, unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+
+std::u16string ClassOf(WindowHandle window);
+std::u16string TitleOf(WindowHandle window);
+bool IsVisible(WindowHandle window);
+bool IsEnabled(WindowHandle window);
+bool HasStyle(WindowHandle window, std::uint32_t style);
+bool HasExtendedStyle(WindowHandle window, std::uint32_t style);
+WindowHandle OwnerOf(WindowHandle window);
+WindowHandle FocusWindow();
+// The window's place in its parent's client area (or on the screen for a top-level window).
+ui::Rect PlaceOf(WindowHandle window);
+// The top-level window of this thread with that title, or nullptr.
+WindowHandle FindThreadWindow(const std::u16string& title);
+// Posts WM_CLOSE, as another program closes a window.
+void PostClose(WindowHandle window);
+// A progress bar's position.
+int ProgressOf(WindowHandle bar);
+
+}  // namespace ui::probes
