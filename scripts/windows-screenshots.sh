@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 out=${1:-$top/docs/screenshots/windows}
 work=$(mktemp -d /tmp/vomicam-shots-XXXXXX)
-mkdir -p "$out" "$work/data" "$work/run"
+mkdir -p "$out" "$work/data" "$work/run" "$work/drive/kestroTemp"
 chmod 700 "$work/run"
 install_dir=$work/Vomicam
 cmake --install build-windows --prefix "$install_dir" >/dev/null
@@ -22,6 +22,12 @@ export WINEPREFIX=$top/build-windows/wine-shots WINEDEBUG=-all WINEDLLOVERRIDES=
 export LOCPATH=$top/build-windows/wine-locales LC_ALL=zh_CN.UTF-8
 windows() { printf 'Z:%s' "$1" | tr / '\\'; }
 export VOMICAM_DATA_DIR=$(windows "$work/data") VOMICAM_RUNTIME_DIR=$(windows "$work/run")
+# The system drive's save folder holds two clips of an earlier game, each with its picture.
+export VOMICAM_SYSTEM_DRIVE=$(windows "$work/drive/")
+for clip in "20261218 高光 1" "20261218 高光 2"; do
+  ffmpeg -loglevel error -f lavfi -i testsrc2=size=640x360:rate=30 -t 2 -pix_fmt yuv420p "$work/drive/kestroTemp/$clip.mp4"
+  ffmpeg -loglevel error -ss 1 -i "$work/drive/kestroTemp/$clip.mp4" -frames:v 1 -s 640x408 "$work/drive/kestroTemp/$clip.JPG"
+done
 
 pids=()
 cleanup() {
@@ -43,7 +49,9 @@ if [[ ! -f $WINEPREFIX/.made ]]; then
   touch "$WINEPREFIX/.made"
 fi
 
-(cd build/outside/service && exec ./service-standin --config "$install_dir/vomicam.ini") >"$work/service.log" 2>&1 &
+# The stand-in's demo account is player / vomicam.
+cp outside/service/service-users.txt "$work/"
+(cd "$work" && exec "$top/build/outside/service/service-standin" --config "$install_dir/vomicam.ini") >"$work/service.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do grep -q "listening on" "$work/service.log" 2>/dev/null && break; sleep 0.1; done
 
@@ -89,10 +97,10 @@ start
 click 173 23 twice  # login
 shot login
 xdotool type --delay 60 player; key Tab; xdotool type --delay 60 vomicam; key Return
-shot login-answered 2
-stop
-start
+shot main-logged-in 2
 click 274 210 twice  # the clip library
 shot library 2
+xdotool mousemove $((218 + 40)) $((194 + 88)) click 1  # the first clip
+shot library-preview 2
 stop
 echo "Pictures of Vomicam for Windows are in $out"

@@ -388,6 +388,9 @@ TEST(Win32ProgressSink, WorkersPostTheirProgressAndAGoneBarDropsIt) {
     std::thread worker([&] { bar->SetPos(40); });
     worker.join();
     EXPECT_TRUE(probes::PumpUntil([&] { return probes::ProgressOf(HandleOf(*dialog, kBar)) == 40; }, 5s));
+    dialog->SetProgressColours(kBar, {0xe8, 0x55, 0x3c}, {0x1c, 0x1f, 0x26}, {});
+    EXPECT_EQ(probes::Send(HandleOf(*dialog, kBar), 0x040E /* PBM_GETBKCOLOR */), 0x261f1c);
+    EXPECT_EQ(probes::Send(HandleOf(*dialog, kBar), 0x040F /* PBM_GETBARCOLOR */), 0x3c55e8);
     dialog->SetProgressRange(kBar, 0, 99);
     dialog->SetProgress(kBar, 99);
     EXPECT_EQ(probes::ProgressOf(HandleOf(*dialog, kBar)), 99);
