@@ -154,6 +154,25 @@ if [[ windows =~ $only ]]; then
   fi
 fi
 
+# KESTROUI.exe under wine against an empty dialog on the same layer: start-up and idle memory.
+if [[ windows =~ $only ]]; then
+  windows_build=${FIGURES_WINDOWS:-build-windows}
+  app_log=$logs/bench_app.windows.log
+  if ! [[ -x $windows_build/run-test.sh ]] ||
+    ! cmake --build "$windows_build" --target bench_app >"$logs/bench_app.windows.build.log" 2>&1; then
+    absent "KESTROUI.exe on Windows (wine)" "no Windows build with its benchmark in $windows_build"
+  elif ! "$windows_build/run-test.sh" "$windows_build/bench/app/windows/bench_app.exe" >"$app_log" 2>&1; then
+    absent "KESTROUI.exe on Windows (wine)" "failed, see $logs"
+  else
+    read -r start_ours start_empty start_ratio < <(awk '/^start-up/ { print $(NF-7), $(NF-3), $NF }' "$app_log")
+    read -r memory_ours memory_empty memory_ratio < <(awk '/^working set/ { print $(NF-7), $(NF-3), $NF }' "$app_log")
+    row "wine: start-up of KESTROUI.exe to its window shown" "$start_ours ms" "$start_empty ms" "$start_ratio" \
+      "empty dialog on the same layer; median of 5; goal <= 1.3"
+    row "wine: working set after 3 s idle" "$memory_ours MB" "$memory_empty MB" "$memory_ratio" \
+      "empty dialog on the same layer; goal <= 1.3"
+  fi
+fi
+
 if [[ service =~ $only ]]; then
   if run_benchmark service_bench; then
     ours=$(json_time service_bench "Md5Ours/1048576" us)

@@ -13,6 +13,16 @@ set(VOMICAM_SANITIZE "" CACHE STRING "Sanitizers: empty, 'address,undefined' or 
 option(VOMICAM_BENCHMARKS "Build the benchmarks under bench/" ON)
 option(VOMICAM_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
+if(WIN32)
+  # A Windows program keeps its debug information in a file beside it (<program>.debug, which
+  # gdb finds through the program's debug link): wine reads an image into memory whole, debug
+  # sections and all, which made the program's working set twice that of an empty dialog and
+  # every start of a program slower.
+  string(APPEND CMAKE_CXX_LINK_EXECUTABLE
+    " && ${CMAKE_OBJCOPY} --only-keep-debug <TARGET> <TARGET>.debug"
+    " && ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=<TARGET>.debug <TARGET>")
+endif()
+
 add_library(vomicam_options INTERFACE)
 target_compile_features(vomicam_options INTERFACE cxx_std_20)
 target_compile_options(vomicam_options INTERFACE

@@ -1,12 +1,15 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 // What the Windows tests ask of processes and no port does: the calling process's priority
 // class, standard input and parent, the children of a process by executable name, ending one,
-// and appending to a file in one write that other processes' appends never split. Linked by
+// appending to a file in one write that other processes' appends never split, a program
+// started as a player starts it, whose exit code is read, and a process's working set. Linked by
 // test programs only (platform_win32_probes), so the Windows API stays in this folder.
 namespace platform_win32::probes {
 
@@ -19,5 +22,27 @@ std::vector<std::uint32_t> ChildrenNamed(std::u16string_view executable, std::ui
 // Ends the process and waits for it to be gone, at most five seconds.
 void End(std::uint32_t pid);
 void AppendAtOnce(const std::filesystem::path& file, std::string_view bytes);
+
+// The working set of a process, in bytes; 0 when it cannot be read.
+std::uint64_t WorkingSetOf(std::uint32_t pid);
+
+// A program started without arguments in the calling process's current folder, shown as the
+// shell shows a program, and held by its handle; ended when this goes, if it still runs.
+class StartedProgram {
+public:
+    explicit StartedProgram(const std::filesystem::path& program);
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    bool Started() const { return m_process != nullptr; }
+    std::uint32_t Id() const { return m_id; }
+    // Its exit code once it has ended within the time-out; nothing while it still runs.
+    std::optional<std::uint32_t> WaitForExit(std::chrono::milliseconds timeout);
+
+private:
+    void* m_process = nullptr;
+    std::uint32_t m_id = 0;
+};
 
 }  // namespace platform_win32::probes

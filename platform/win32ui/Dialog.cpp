@@ -40,12 +40,6 @@ std::vector<Dialog*>& ModalDialogs() {
     return dialogs;
 }
 
-bool IsFromOrAbove(HWND window, HWND dialog) {
-    for (HWND owner = window; owner; owner = GetWindow(owner, GW_OWNER))
-        if (owner == dialog) return true;
-    return false;
-}
-
 }  // namespace
 
 // The dialog procedure: Windows' dialog manager calls it for the dialog's own messages.
@@ -204,7 +198,6 @@ void Dialog::Create() {
                                m_owner ? m_owner->Handle() : nullptr, &DialogAccess::Procedure,
                                reinterpret_cast<LPARAM>(this));
     if (!Handle()) throw std::runtime_error("对话框无法创建。");
-    SetWindowTextW(Handle(), m_template.caption.empty() ? L"KESTROUI" : WideString(m_template.caption).c_str());
 }
 
 void Dialog::CreateControls() {
@@ -419,8 +412,9 @@ void Dialog::Invalidate() { RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALID
 void Dialog::EndDialogsAbove() {
     auto& modal = ModalDialogs();
     for (auto it = modal.rbegin(); it != modal.rend() && *it != this; ++it) (*it)->EndDialog(IDCANCEL);
-    // Message boxes above this window are the system's dialogs: they close as their close
-    // button closes them.
+    // Message boxes are the system's dialogs, owned by whatever window was active when they
+    // came up (none, for a worker's): every one of this thread closes as its close button
+    // closes it.
     struct Search {
         HWND dialog;
         std::vector<HWND> boxes;
@@ -431,8 +425,8 @@ void Dialog::EndDialogsAbove() {
             auto& found = *reinterpret_cast<Search*>(data);
             wchar_t className[16]{};
             GetClassNameW(window, className, 16);
-            if (window != found.dialog && !Window::FromHandle(window) && std::wstring_view(className) == L"#32770" &&
-                IsFromOrAbove(window, found.dialog))
+            if (window != found.dialog && !Window::FromHandle(window) && IsWindowVisible(window) &&
+                std::wstring_view(className) == L"#32770")
                 found.boxes.push_back(window);
             return TRUE;
         },

@@ -101,7 +101,9 @@ public:
     // A picture stretched over the whole client area; 0 for none.
     void SetBackgroundPicture(int resource);
     void Invalidate();
-    // Ends every modal dialog and message box running above this window, newest first.
+    // Ends every modal dialog running above this window, newest first, and every message box
+    // of its thread: a close that reaches the window while one runs must not leave that loop
+    // running.
     void EndDialogsAbove();
 
     // A sink through which workers set progress bar id from any thread: a report is posted to

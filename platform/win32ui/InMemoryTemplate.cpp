@@ -97,7 +97,8 @@ std::vector<std::uint16_t> InMemoryTemplate(const DialogTemplate& dialog) {
     words.Word(static_cast<std::uint16_t>(dialog.units.height));
     words.Word(0);  // no menu
     words.Word(0);  // the dialog class
-    words.Text(dialog.caption);
+    // A window without a caption of its own is named after the program.
+    words.Text(dialog.caption.empty() ? std::u16string_view(u"KESTROUI") : std::u16string_view(dialog.caption));
     words.Word(8);    // points
     words.Word(400);  // weight
     words.Word(0x0100);  // not italic; DEFAULT_CHARSET
