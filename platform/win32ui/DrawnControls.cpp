@@ -26,11 +26,7 @@ void PaintItem(HWND control, LPARAM item, Paint&& paint) {
 
 }  // namespace
 
-std::optional<ui::Size> BitmapSize(int resource) {
-    const Picture* picture = BitmapResource(resource);
-    if (!picture) return std::nullopt;
-    return picture->Extent();
-}
+std::optional<ui::Size> BitmapSize(int resource) { return BitmapResourceSize(resource); }
 
 DrawnButton::DrawnButton(ControlParent parent) { CreateChild(L"BUTTON", BS_OWNERDRAW | WS_TABSTOP, parent); }
 

@@ -111,22 +111,41 @@ std::unique_ptr<Picture> Picture::FromFile(const std::filesystem::path& file, st
     return PictureAccess::FromFrame(factory, frame.Get(), scaledTo);
 }
 
-std::unique_ptr<Picture> Picture::FromResource(int resource) {
-    const HMODULE module = GetModuleHandleW(nullptr);
-    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-    const void* data = loaded ? LockResource(loaded) : nullptr;
-    IWICImagingFactory* factory = Factory();
-    if (!data || !factory) return nullptr;
-    Com<IWICStream> stream;
-    Com<IWICBitmapDecoder> decoder;
+namespace {
+
+// The first frame of a picture compiled into the program, not yet decoded.
+class ResourceFrame {
+public:
+    explicit ResourceFrame(int resource) {
+        const HMODULE module = GetModuleHandleW(nullptr);
+        const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+        const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+        const void* data = loaded ? LockResource(loaded) : nullptr;
+        factory = Factory();
+        if (!data || !factory ||
+            FAILED(factory->CreateStream(m_stream.Out())) ||
+            FAILED(m_stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
+                                                  SizeofResource(module, found))) ||
+            FAILED(factory->CreateDecoderFromStream(m_stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                                    m_decoder.Out())))
+            return;
+        m_decoder->GetFrame(0, frame.Out());
+    }
+
+    IWICImagingFactory* factory = nullptr;
     Com<IWICBitmapFrameDecode> frame;
-    if (FAILED(factory->CreateStream(stream.Out())) ||
-        FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), SizeofResource(module, found))) ||
-        FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.Out())) ||
-        FAILED(decoder->GetFrame(0, frame.Out())))
-        return nullptr;
-    return PictureAccess::FromFrame(factory, frame.Get(), std::nullopt);
+
+private:
+    Com<IWICStream> m_stream;
+    Com<IWICBitmapDecoder> m_decoder;
+};
+
+}  // namespace
+
+std::unique_ptr<Picture> Picture::FromResource(int resource) {
+    ResourceFrame resourceFrame(resource);
+    if (!resourceFrame.frame) return nullptr;
+    return PictureAccess::FromFrame(resourceFrame.factory, resourceFrame.frame.Get(), std::nullopt);
 }
 
 std::unique_ptr<Picture> Picture::Blank(Size size) { return PictureAccess::Make(size); }
@@ -136,6 +155,21 @@ std::uint32_t Picture::PixelAt(Point point) const {
     GdiFlush();
     return m_bits[static_cast<std::size_t>(point.y) * static_cast<std::size_t>(m_size.width) +
                   static_cast<std::size_t>(point.x)];
+}
+
+std::optional<Size> BitmapResourceSize(int id) {
+    // Read from the picture's header: a size is asked for every picture a control may show,
+    // most of which are never drawn.
+    static std::map<int, std::optional<Size>> sizes;
+    if (id == 0) return std::nullopt;
+    auto it = sizes.find(id);
+    if (it != sizes.end()) return it->second;
+    std::optional<Size> size;
+    ResourceFrame resourceFrame(id);
+    UINT width = 0, height = 0;
+    if (resourceFrame.frame && SUCCEEDED(resourceFrame.frame->GetSize(&width, &height)))
+        size = Size{static_cast<int>(width), static_cast<int>(height)};
+    return sizes.emplace(id, size).first->second;
 }
 
 const Picture* BitmapResource(int id) {

@@ -43,5 +43,7 @@ private:
 // Bitmap resource id, decoded at its first use and kept; nullptr when there is none. GUI
 // thread only.
 const Picture* BitmapResource(int id);
+// Its size, read without decoding it; nothing when there is none. GUI thread only.
+std::optional<Size> BitmapResourceSize(int id);
 
 }  // namespace ui
