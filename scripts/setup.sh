@@ -28,4 +28,4 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 while IFS= read -r lock; do
   (cd "$(dirname "$lock")" && npm ci --no-audit --no-fund --loglevel=error)
-done < <(find "$top/outside" -name package-lock.json -not -path '*/node_modules/*')
+done < <(find "$top/outside" "$top/packaging" -name package-lock.json -not -path '*/node_modules/*')
