@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 #include <psapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
 
 #include <string>
 
@@ -59,8 +61,9 @@ void AppendAtOnce(const std::filesystem::path& file, std::string_view bytes) {
     CloseHandle(out);
 }
 
-StartedProgram::StartedProgram(const std::filesystem::path& program) {
+StartedProgram::StartedProgram(const std::filesystem::path& program, const std::u16string& arguments) {
     std::wstring line = L"\"" + program.wstring() + L"\"";
+    if (!arguments.empty()) line += L" " + std::wstring(arguments.begin(), arguments.end());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
@@ -96,6 +99,34 @@ std::uint64_t WorkingSetOf(std::uint32_t pid) {
     const bool read = GetProcessMemoryInfo(process, &counters, sizeof counters) != FALSE;
     CloseHandle(process);
     return read ? counters.WorkingSetSize : 0;
+}
+
+std::filesystem::path StartMenuPrograms() {
+    PWSTR folder = nullptr;
+    if (FAILED(SHGetKnownFolderPath(FOLDERID_Programs, 0, nullptr, &folder))) return {};
+    std::filesystem::path programs = folder;
+    CoTaskMemFree(folder);
+    return programs;
+}
+
+std::optional<Shortcut> ReadShortcut(const std::filesystem::path& link) {
+    const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    std::optional<Shortcut> read;
+    IShellLinkW* shortcut = nullptr;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&shortcut))) &&
+        SUCCEEDED(shortcut->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))) &&
+        SUCCEEDED(file->Load(link.c_str(), STGM_READ))) {
+        wchar_t target[MAX_PATH]{}, folder[MAX_PATH]{};
+        if (SUCCEEDED(shortcut->GetPath(target, MAX_PATH, nullptr, 0)) &&
+            SUCCEEDED(shortcut->GetWorkingDirectory(folder, MAX_PATH)))
+            read = Shortcut{target, folder};
+    }
+    if (file) file->Release();
+    if (shortcut) shortcut->Release();
+    if (initialised) CoUninitialize();
+    return read;
 }
 
 }  // namespace platform_win32::probes

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // What the Windows tests ask of processes and no port does: the calling process's priority
 // class, standard input and parent, the children of a process by executable name, ending one,
 // appending to a file in one write that other processes' appends never split, a program
-// started as a player starts it, whose exit code is read, and a process's working set. Linked by
+// started as a player starts it, whose exit code is read, a process's working set, and the
+// shell's shortcuts in the user's Start menu. Linked by
 // test programs only (platform_win32_probes), so the Windows API stays in this folder.
 namespace platform_win32::probes {
 
@@ -26,11 +28,12 @@ void AppendAtOnce(const std::filesystem::path& file, std::string_view bytes);
 // The working set of a process, in bytes; 0 when it cannot be read.
 std::uint64_t WorkingSetOf(std::uint32_t pid);
 
-// A program started without arguments in the calling process's current folder, shown as the
+// A program started in the calling process's current folder, shown as the
 // shell shows a program, and held by its handle; ended when this goes, if it still runs.
 class StartedProgram {
 public:
-    explicit StartedProgram(const std::filesystem::path& program);
+    // arguments: the command line after the program's quoted name, as is.
+    explicit StartedProgram(const std::filesystem::path& program, const std::u16string& arguments = {});
     ~StartedProgram();
     StartedProgram(const StartedProgram&) = delete;
     StartedProgram& operator=(const StartedProgram&) = delete;
@@ -44,5 +47,14 @@ private:
     void* m_process = nullptr;
     std::uint32_t m_id = 0;
 };
+
+// The user's Start-menu programs folder.
+std::filesystem::path StartMenuPrograms();
+struct Shortcut {
+    std::filesystem::path target;
+    std::filesystem::path workingFolder;
+};
+// What a shell shortcut (.lnk) starts and where; nothing when it cannot be read.
+std::optional<Shortcut> ReadShortcut(const std::filesystem::path& link);
 
 }  // namespace platform_win32::probes
