@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include <map>
+#include <string_view>
 
 #include "Win32.h"
 #include <wincodec.h>
@@ -113,19 +114,36 @@ std::unique_ptr<Picture> Picture::FromFile(const std::filesystem::path& file, st
 
 namespace {
 
+// The bytes of a picture compiled into the program; empty when there is none.
+std::string_view ResourceBytes(int resource) {
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+    const void* data = loaded ? LockResource(loaded) : nullptr;
+    return data ? std::string_view(static_cast<const char*>(data), SizeofResource(module, found)) : std::string_view();
+}
+
+// A PNG's size from its header chunk, which comes first.
+std::optional<Size> PngSize(std::string_view bytes) {
+    constexpr std::string_view signature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.size() < 24 || bytes.substr(0, 8) != signature || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+    const auto big32 = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) << 24 | static_cast<unsigned char>(bytes[at + 1]) << 16 |
+                                static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
+    };
+    return Size{big32(16), big32(20)};
+}
+
 // The first frame of a picture compiled into the program, not yet decoded.
 class ResourceFrame {
 public:
     explicit ResourceFrame(int resource) {
-        const HMODULE module = GetModuleHandleW(nullptr);
-        const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(resource), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
-        const HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-        const void* data = loaded ? LockResource(loaded) : nullptr;
+        const std::string_view bytes = ResourceBytes(resource);
         factory = Factory();
-        if (!data || !factory ||
+        if (bytes.empty() || !factory ||
             FAILED(factory->CreateStream(m_stream.Out())) ||
-            FAILED(m_stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
-                                                  SizeofResource(module, found))) ||
+            FAILED(m_stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                                  static_cast<DWORD>(bytes.size()))) ||
             FAILED(factory->CreateDecoderFromStream(m_stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
                                                     m_decoder.Out())))
             return;
@@ -158,17 +176,19 @@ std::uint32_t Picture::PixelAt(Point point) const {
 }
 
 std::optional<Size> BitmapResourceSize(int id) {
-    // Read from the picture's header: a size is asked for every picture a control may show,
-    // most of which are never drawn.
+    // Read from the picture's header (a PNG's directly, any other through its decoder): a size
+    // is asked for every picture a control may show, most of which are never drawn.
     static std::map<int, std::optional<Size>> sizes;
     if (id == 0) return std::nullopt;
     auto it = sizes.find(id);
     if (it != sizes.end()) return it->second;
-    std::optional<Size> size;
-    ResourceFrame resourceFrame(id);
-    UINT width = 0, height = 0;
-    if (resourceFrame.frame && SUCCEEDED(resourceFrame.frame->GetSize(&width, &height)))
-        size = Size{static_cast<int>(width), static_cast<int>(height)};
+    std::optional<Size> size = PngSize(ResourceBytes(id));
+    if (!size) {
+        ResourceFrame resourceFrame(id);
+        UINT width = 0, height = 0;
+        if (resourceFrame.frame && SUCCEEDED(resourceFrame.frame->GetSize(&width, &height)))
+            size = Size{static_cast<int>(width), static_cast<int>(height)};
+    }
     return sizes.emplace(id, size).first->second;
 }
 

@@ -1,5 +1,6 @@
 #include "UiProbes.h"
 
+#include <map>
 #include <vector>
 
 #include "Win32.h"
@@ -36,23 +37,25 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 
 namespace {
 
-std::vector<std::function<void()>>& Soon() {
-    thread_local std::vector<std::function<void()>> works;
+std::map<UINT_PTR, std::function<void()>>& Soon() {
+    thread_local std::map<UINT_PTR, std::function<void()>> works;
     return works;
 }
 
 void CALLBACK RunSoonTick(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    auto works = std::move(Soon());
-    Soon().clear();
-    for (auto& work : works) work();
+    const auto it = Soon().find(id);
+    if (it == Soon().end()) return;
+    const auto work = std::move(it->second);
+    Soon().erase(it);
+    work();
 }
 
 }  // namespace
 
-void RunSoon(std::function<void()> work) {
-    Soon().push_back(std::move(work));
-    SetTimer(nullptr, 0, 1, &RunSoonTick);
+void RunSoon(std::function<void()> work, std::chrono::milliseconds after) {
+    const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(after.count()), &RunSoonTick);
+    if (id) Soon()[id] = std::move(work);
 }
 
 std::intptr_t Send(WindowHandle window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {

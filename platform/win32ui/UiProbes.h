@@ -19,8 +19,8 @@ void ClickButton(WindowHandle button);
 // Runs the thread's message loop (as a modal loop does) until done holds or the time-out passes;
 // true when done held.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-// Runs work once the thread's next message loop runs (a dialog's modal loop, say).
-void RunSoon(std::function<void()> work);
+// Runs work once the thread's message loop runs (a dialog's modal loop, say), after a while.
+void RunSoon(std::function<void()> work, std::chrono::milliseconds after = std::chrono::milliseconds(1));
 // Sends a message and answers its result.
 std::intptr_t Send(WindowHandle window, unsigned message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 

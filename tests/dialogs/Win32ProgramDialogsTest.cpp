@@ -9,6 +9,11 @@
 #include "KESTROUI/app/CKESTROUIDlg.h"
 #include "KESTROUI/app/platform/MainWindowDesktop.h"
 #include "KESTROUI/res/BitmapCatalogue.h"
+#include "KESTROUI/service/CLogIn.h"
+#include "KESTROUI/service/CNewAboutDlg.h"
+#include "KESTROUI/ui/CConnectPC.h"
+#include "KESTROUI/ui/CDirectDlg.h"
+#include "KESTROUI/ui/CProgressDlg.h"
 #include "KESTROUI/settings/CSettingDlg.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/ui/CRozBitmapButton.h"
@@ -55,7 +60,7 @@ public:
     }
 };
 
-class Win32MainDialog : public testing::Test {
+class Win32ProgramDialogs : public testing::Test {
 protected:
     std::unique_ptr<CKESTROUIDlg> Make() {
         auto dialog = std::make_unique<CKESTROUIDlg>(
@@ -87,7 +92,7 @@ protected:
     LoginState state{settingsFiles, forms};
 };
 
-TEST_F(Win32MainDialog, IsItselfTheWindowOtherProgramsFindAndClose) {
+TEST_F(Win32ProgramDialogs, TheMainDialogIsItselfTheWindowOtherProgramsFindAndClose) {
     auto dialog = Make();
     dialog->Create();
     EXPECT_EQ(probes::TitleOf(dialog->Handle()), protocol::kMainWindowTitle);
@@ -111,6 +116,45 @@ TEST_F(Win32MainDialog, IsItselfTheWindowOtherProgramsFindAndClose) {
     probes::RunSoon([&] { probes::PostClose(dialog->Handle()); });
     dialog->DoModal();
     EXPECT_FALSE(probes::IsVisible(dialog->Handle()));
+}
+
+TEST_F(Win32ProgramDialogs, EveryOtherDialogOpensOverTheMainWindowAndEscClosesAllButTheClipProduction) {
+    auto owner = Make();
+    owner->Create();
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<ui::Dialog>()> make;
+        int someControl;
+        bool escCloses;
+    } cases[] = {
+        {"login", [&] { return std::make_unique<CLogIn>(service, state, boxes); }, CLogIn::IDC_USER_NAME, true},
+        {"About", [&] { return std::make_unique<CNewAboutDlg>(service, shell, boxes); }, CNewAboutDlg::IDC_UPDATE,
+         true},
+        {"guide", [&] { return std::make_unique<CDirectDlg>(settings::Installation(installation.Root()), boxes); },
+         CDirectDlg::IDC_NEXT, true},
+        // It waits for the clips whatever the player presses.
+        {"clip production", [&] { return std::make_unique<CProgressDlg>(2, boxes); }, CProgressDlg::IDC_PROGRESS,
+         false},
+        {"connect a phone", [&] { return std::make_unique<CConnectPC>(boxes); }, ui::IDCANCEL, true},
+    };
+    for (const auto& c : cases) {
+        auto dialog = c.make();
+        dialog->SetOwner(owner.get());
+        bool shownAbove = false;
+        probes::RunSoon([&] {
+            shownAbove = probes::IsVisible(dialog->Handle()) && !probes::IsEnabled(owner->Handle()) &&
+                         dialog->GetDlgItem(c.someControl) != nullptr;
+            probes::PostKey(dialog->Handle(), 0x1B);
+            probes::RunSoon(
+                [&] {
+                    if (dialog->IsRunningModally()) dialog->EndDialog(7);
+                },
+                300ms);
+        });
+        EXPECT_EQ(dialog->DoModal(), c.escCloses ? ui::IDCANCEL : 7) << c.name;
+        EXPECT_TRUE(shownAbove) << c.name << ": shown, its owner disabled meanwhile";
+        EXPECT_TRUE(probes::IsEnabled(owner->Handle())) << c.name;
+    }
 }
 
 class Win32SettingsDialog : public testing::Test {
