@@ -1,5 +1,6 @@
 #include "UiProbes.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -91,6 +92,31 @@ ui::Rect PlaceOf(WindowHandle window) {
     if (const HWND parent = GetParent(window); parent && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD))
         MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
     return {place.left, place.top, place.right - place.left, place.bottom - place.top};
+}
+
+std::vector<std::uint32_t> PaintedPixels(WindowHandle window, const std::vector<std::uint32_t>& canvas) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const ui::Size size{client.right, client.bottom};
+    std::vector<std::uint32_t> pixels;
+    if (size.width <= 0 || size.height <= 0) return pixels;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, size.width, -size.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HDC memory = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);
+    if (canvas.size() == count) std::copy(canvas.begin(), canvas.end(), static_cast<std::uint32_t*>(bits));
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
+    const auto* words = static_cast<const std::uint32_t*>(bits);
+    pixels.assign(words, words + count);
+    for (auto& pixel : pixels) pixel &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
 }
 
 WindowHandle FindThreadWindow(const std::u16string& title) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Window.h"
 
@@ -34,6 +35,9 @@ WindowHandle OwnerOf(WindowHandle window);
 WindowHandle FocusWindow();
 // The window's place in its parent's client area (or on the screen for a top-level window).
 ui::Rect PlaceOf(WindowHandle window);
+// The window's client area as it paints itself (WM_PRINTCLIENT) over what canvas holds (what
+// the screen showed before, of the same size; black when empty), as 0xRRGGBB pixels row by row.
+std::vector<std::uint32_t> PaintedPixels(WindowHandle window, const std::vector<std::uint32_t>& canvas = {});
 // The top-level window of this thread with that title, or nullptr.
 WindowHandle FindThreadWindow(const std::u16string& title);
 // Posts WM_CLOSE, as another program closes a window.

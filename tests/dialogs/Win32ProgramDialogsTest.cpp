@@ -17,6 +17,7 @@
 #include "KESTROUI/settings/CSettingDlg.h"
 #include "KESTROUI/settings/SettingsFiles.h"
 #include "KESTROUI/ui/CRozBitmapButton.h"
+#include "KESTROUI/ui/CTranspStatic.h"
 #include "platform/ports/HttpExchange.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/ProfileFiles.h"
@@ -116,6 +117,24 @@ TEST_F(Win32ProgramDialogs, TheMainDialogIsItselfTheWindowOtherProgramsFindAndCl
     probes::RunSoon([&] { probes::PostClose(dialog->Handle()); });
     dialog->DoModal();
     EXPECT_FALSE(probes::IsVisible(dialog->Handle()));
+}
+
+TEST_F(Win32ProgramDialogs, ATransparentLabelWhoseTextChangesKeepsNoTraceOfTheOldOne) {
+    auto dialog = Make();
+    dialog->Create();
+    auto* status = dialog->Item<CTranspStatic>(CKESTROUIDlg::IDC_STATUS);
+    ASSERT_NE(status, nullptr);
+    // Each paint lands on what the last one left, as on the screen.
+    dialog->SetDlgItemText(CKESTROUIDlg::IDC_STATUS, u"");
+    const auto bare = probes::PaintedPixels(status->Handle());
+    dialog->SetDlgItemText(CKESTROUIDlg::IDC_STATUS, u"按1键开始录制，自动录制28秒");
+    const auto written = probes::PaintedPixels(status->Handle(), bare);
+    dialog->SetDlgItemText(CKESTROUIDlg::IDC_STATUS, u"");
+    const auto wiped = probes::PaintedPixels(status->Handle(), written);
+    ASSERT_FALSE(bare.empty());
+    EXPECT_NE(written, bare) << "the text is drawn";
+    EXPECT_EQ(wiped, bare) << "the old text is gone, the picture under it back";
+    EXPECT_NE(bare, std::vector<std::uint32_t>(bare.size(), 0)) << "the picture under the label is painted";
 }
 
 TEST_F(Win32ProgramDialogs, EveryOtherDialogOpensOverTheMainWindowAndEscClosesAllButTheClipProduction) {
