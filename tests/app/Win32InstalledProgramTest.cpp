@@ -1,5 +1,6 @@
 // KESTROUI.exe under wine, started from its installation folder as a player starts it, and
-// seen from another program: one window titled "Vomicam", which a close ends with exit 0.
+// seen from another program: one window titled "Vomicam", which a close ends with exit 0; and
+// the game's stand-in, as the program sees it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -68,6 +69,22 @@ TEST_F(Win32InstalledProgram, ShowsOneWindowTitledVomicamThatAnotherProgramClose
     desktop.SendMessageTimeout(*window, WM_CLOSE, 0, 0, 30s);
     EXPECT_EQ(program.WaitForExit(60s), std::optional<std::uint32_t>(0));
     EXPECT_FALSE(desktop.FindWindow(u"", protocol::kMainWindowTitle).has_value());
+}
+
+TEST(Win32GameStandIn, ItsWindowIsFoundByTheGamesClassAndTitleUntilItIsClosed) {
+    platform_win32::Win32Desktop desktop;
+    StartedProgram game(BuildDir() / "outside/game/LoLGame.exe");
+    ASSERT_TRUE(game.Started());
+    std::optional<ports::WindowId> window;
+    for (int i = 0; i < 600 && !window; ++i) {
+        window = desktop.FindWindow(u"RiotWindowClass", u"League of Legends (TM) Client");
+        if (!window) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(window.has_value());
+    EXPECT_EQ(desktop.WindowProcess(*window), game.Id());
+    desktop.SendMessageTimeout(*window, WM_CLOSE, 0, 0, 10s);
+    EXPECT_EQ(game.WaitForExit(30s), std::optional<std::uint32_t>(0));
+    EXPECT_FALSE(desktop.FindWindow(u"RiotWindowClass", u"League of Legends (TM) Client").has_value());
 }
 
 TEST_F(Win32InstalledProgram, StartedFromAnotherFolderItSaysWhereToStartItAndEnds) {
