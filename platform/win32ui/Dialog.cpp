@@ -13,6 +13,7 @@
 #include "GdiPainter.h"
 #include "Pictures.h"
 #include "Win32.h"
+#include "platform/profile/Utf16.h"
 
 namespace ui {
 
@@ -22,13 +23,8 @@ std::u16string ErrorTextOf(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        const std::string what = error.what();
-        if (!what.empty()) {
-            const int length = MultiByteToWideChar(CP_UTF8, 0, what.data(), static_cast<int>(what.size()), nullptr, 0);
-            std::wstring wide(static_cast<std::size_t>(length), L'\0');
-            MultiByteToWideChar(CP_UTF8, 0, what.data(), static_cast<int>(what.size()), wide.data(), length);
-            return TextOfWide(wide.data(), wide.size());
-        }
+        const std::string_view what = error.what();
+        if (!what.empty()) return text::FromUtf8(what);
     } catch (...) {
     }
     return u"发生了未知错误。";

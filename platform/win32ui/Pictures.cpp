@@ -168,13 +168,6 @@ std::unique_ptr<Picture> Picture::FromResource(int resource) {
 
 std::unique_ptr<Picture> Picture::Blank(Size size) { return PictureAccess::Make(size); }
 
-std::uint32_t Picture::PixelAt(Point point) const {
-    if (point.x < 0 || point.y < 0 || point.x >= m_size.width || point.y >= m_size.height) return 0;
-    GdiFlush();
-    return m_bits[static_cast<std::size_t>(point.y) * static_cast<std::size_t>(m_size.width) +
-                  static_cast<std::size_t>(point.x)];
-}
-
 std::optional<Size> BitmapResourceSize(int id) {
     // Read from the picture's header (a PNG's directly, any other through its decoder): a size
     // is asked for every picture a control may show, most of which are never drawn.

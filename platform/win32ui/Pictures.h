@@ -28,8 +28,6 @@ public:
 
     HBITMAP__* Bitmap() const { return m_bitmap; }
     Size Extent() const { return m_size; }
-    // The pixel at a point as 0xAARRGGBB (premultiplied); 0 outside.
-    std::uint32_t PixelAt(Point point) const;
 
 private:
     Picture(HBITMAP__* bitmap, std::uint32_t* bits, Size size) : m_bitmap(bitmap), m_bits(bits), m_size(size) {}

@@ -44,10 +44,4 @@ void ToolTipCtrl::RelayEvent(const Msg& msg) {
     SendMessageW(Handle(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
-int ToolTipCtrl::ToolCount() const { return static_cast<int>(SendMessageW(Handle(), TTM_GETTOOLCOUNT, 0, 0)); }
-
-int ToolTipCtrl::InitialDelay() const {
-    return static_cast<int>(SendMessageW(Handle(), TTM_GETDELAYTIME, TTDT_INITIAL, 0));
-}
-
 }  // namespace ui

@@ -21,9 +21,6 @@ public:
     void Activate(bool active);
     void RelayEvent(const Msg& msg);
 
-    int ToolCount() const;
-    int InitialDelay() const;
-
 private:
     WindowHandle m_owner;
 };

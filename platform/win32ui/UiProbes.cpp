@@ -84,7 +84,6 @@ bool HasExtendedStyle(WindowHandle window, std::uint32_t style) {
     return (static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_EXSTYLE)) & style) == style;
 }
 WindowHandle OwnerOf(WindowHandle window) { return GetWindow(window, GW_OWNER); }
-WindowHandle FocusWindow() { return GetFocus(); }
 
 ui::Rect PlaceOf(WindowHandle window) {
     RECT place{};

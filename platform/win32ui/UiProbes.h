@@ -32,7 +32,6 @@ bool IsEnabled(WindowHandle window);
 bool HasStyle(WindowHandle window, std::uint32_t style);
 bool HasExtendedStyle(WindowHandle window, std::uint32_t style);
 WindowHandle OwnerOf(WindowHandle window);
-WindowHandle FocusWindow();
 // The window's place in its parent's client area (or on the screen for a top-level window).
 ui::Rect PlaceOf(WindowHandle window);
 // The window's client area as it paints itself (WM_PRINTCLIENT) over what canvas holds (what
