@@ -2,7 +2,11 @@
 #include "platform/obsapi/WinTypes.h"
 
 // The entry points the host finds by name. Everything else in the library stays hidden.
+#ifdef _WIN32
+#define VESK_EXPORT extern "C" __declspec(dllexport)
+#else
 #define VESK_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 VESK_EXPORT bool LoadPlugin();
 VESK_EXPORT void UnloadPlugin();

@@ -14,13 +14,16 @@ option(VOMICAM_BENCHMARKS "Build the benchmarks under bench/" ON)
 option(VOMICAM_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 
 if(WIN32)
-  # A Windows program keeps its debug information in a file beside it (<program>.debug, which
-  # gdb finds through the program's debug link): wine reads an image into memory whole, debug
+  # A Windows program or library keeps its debug information in a file beside it (<file>.debug,
+  # which gdb finds through the file's debug link): wine reads an image into memory whole, debug
   # sections and all, which made the program's working set twice that of an empty dialog and
   # every start of a program slower.
-  string(APPEND CMAKE_CXX_LINK_EXECUTABLE
+  set(split_debug
     " && ${CMAKE_OBJCOPY} --only-keep-debug <TARGET> <TARGET>.debug"
     " && ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=<TARGET>.debug <TARGET>")
+  string(APPEND CMAKE_CXX_LINK_EXECUTABLE ${split_debug})
+  string(APPEND CMAKE_CXX_CREATE_SHARED_LIBRARY ${split_debug})
+  string(APPEND CMAKE_CXX_CREATE_SHARED_MODULE ${split_debug})
 endif()
 
 add_library(vomicam_options INTERFACE)

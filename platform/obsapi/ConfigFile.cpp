@@ -1,8 +1,5 @@
 #include "platform/obsapi/ConfigFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <fstream>
 
@@ -10,6 +7,8 @@
 #include "platform/obsapi/NumberText.h"
 #include "platform/obsapi/Trimmed.h"
 #include "platform/obsapi/WideText.h"
+#include "platform/profile/FileAccess.h"
+#include "platform/profile/Utf8Path.h"
 
 using namespace obs_host;
 
@@ -39,21 +38,11 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
 
 std::string Utf8(const wchar_t* text) { return Utf8FromWide(text ? text : L""); }
 
-bool WriteAll(int descriptor, const std::string& content) {
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t result = ::write(descriptor, content.data() + written, content.size() - written);
-        if (result < 0) return false;
-        written += static_cast<std::size_t>(result);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool ConfigFile::Open(const wchar_t* path, bool create) {
     Close();
-    m_path = Utf8(path);
+    m_path = text::PathOfUtf8(Utf8(path));
     std::error_code error;
     const bool existed = std::filesystem::exists(m_path, error);
     std::ifstream in(m_path, std::ios::binary);
@@ -72,7 +61,7 @@ bool ConfigFile::Open(const wchar_t* path, bool create) {
     m_writable = opened;
     detail::Trace("ConfigFile::Open", detail::Args(path, create), detail::Arg(opened));
     if (!opened)
-        detail::Log("warning: could not open configuration file '" + m_path.string() +
+        detail::Log("warning: could not open configuration file '" + text::Utf8Of(m_path) +
                     "'; its values are kept in memory only");
     return opened;
 }
@@ -149,13 +138,6 @@ void ConfigFile::Save() {
     if (!m_writable) return;
     std::string content;
     for (const auto& line : m_lines) content += line + "\n";
-    std::string temporary = m_path.string() + ".XXXXXX";
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    bool saved = descriptor >= 0 && WriteAll(descriptor, content) && ::fsync(descriptor) == 0;
-    if (descriptor >= 0) saved = ::close(descriptor) == 0 && saved;
-    saved = saved && ::rename(temporary.c_str(), m_path.c_str()) == 0;
-    if (!saved) {
-        if (descriptor >= 0) ::unlink(temporary.c_str());
-        detail::Log("warning: could not write configuration file '" + m_path.string() + "'");
-    }
+    if (!profile::ReplaceContent(m_path, content, std::nullopt))
+        detail::Log("warning: could not write configuration file '" + text::Utf8Of(m_path) + "'");
 }

@@ -4,6 +4,7 @@
 
 #include "platform/obsapi/NumberText.h"
 #include "platform/obsapi/WideText.h"
+#include "platform/profile/Utf8Path.h"
 
 namespace obs_host {
 
@@ -59,7 +60,7 @@ bool SetPluginDataPath(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return false;
-    State().pluginDataPath = WideFromUtf8(folder.string());
+    State().pluginDataPath = WideFromUtf8(text::Utf8Of(folder));
     return true;
 }
 

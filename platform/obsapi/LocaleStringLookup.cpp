@@ -6,10 +6,11 @@
 #include "platform/obsapi/HostState.h"
 #include "platform/obsapi/Trimmed.h"
 #include "platform/obsapi/WideText.h"
+#include "platform/profile/Utf8Path.h"
 
 bool LocaleStringLookup::LoadStringFile(const wchar_t* path, bool keepExisting) {
     using namespace obs_host;
-    std::ifstream file(Utf8FromWide(path ? path : L""), std::ios::binary);
+    std::ifstream file(text::PathOfUtf8(Utf8FromWide(path ? path : L"")), std::ios::binary);
     const bool opened = file.is_open();
     detail::Trace("LocaleStringLookup::LoadStringFile", detail::Args(path, keepExisting), detail::Arg(opened));
     if (!opened) return false;

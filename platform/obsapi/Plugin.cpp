@@ -1,8 +1,7 @@
-#include <dlfcn.h>
-
 #include <algorithm>
 
 #include "platform/obsapi/HostState.h"
+#include "platform/obsapi/ModuleLibrary.h"
 #include "platform/obsapi/PluginHost.h"
 
 namespace obs_host {
@@ -10,38 +9,36 @@ namespace obs_host {
 namespace {
 
 template <typename Function>
-Function Resolve(void* library, const char* name) {
-    return reinterpret_cast<Function>(::dlsym(library, name));
+Function Resolve(const detail::ModuleLibrary& library, const char* name) {
+    return reinterpret_cast<Function>(library.Symbol(name));
 }
 
 }  // namespace
 
 std::unique_ptr<Plugin> Plugin::Load(const std::filesystem::path& folder, const std::string& name,
                                      std::string& error) {
-    const std::filesystem::path file = folder / (name + ".so");
-    void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string reason;
+    auto library = detail::ModuleLibrary::Open(folder / (name + kPluginFileSuffix), reason);
     if (!library) {
-        const char* reason = ::dlerror();
-        error = "cannot load plug-in " + name + ": " + (reason ? reason : "unknown error");
+        error = "cannot load plug-in " + name + ": " + reason;
         return nullptr;
     }
-    auto load = Resolve<bool (*)()>(library, "LoadPlugin");
-    auto unload = Resolve<void (*)()>(library, "UnloadPlugin");
+    auto load = Resolve<bool (*)()>(*library, "LoadPlugin");
+    auto unload = Resolve<void (*)()>(*library, "UnloadPlugin");
     if (!load || !unload) {
-        ::dlclose(library);
         error = "plug-in " + name + " lacks LoadPlugin or UnloadPlugin";
         return nullptr;
     }
     std::unique_ptr<Plugin> plugin(new Plugin());
     plugin->m_name = name;
-    plugin->m_library = library;
     plugin->m_unload = unload;
-    plugin->m_config = Resolve<INT_PTR (*)(HWND)>(library, "ConfigPlugin");
-    plugin->m_getName = Resolve<const wchar_t* (*)()>(library, "GetPluginName");
-    plugin->m_getDescription = Resolve<const wchar_t* (*)()>(library, "GetPluginDescription");
-    plugin->m_sceneSwitch = Resolve<void (*)(const wchar_t*)>(library, "OnSceneSwitch");
-    plugin->m_desktopChanged = Resolve<void (*)(float, bool, bool)>(library, "OnDesktopVolumeChanged");
-    plugin->m_micChanged = Resolve<void (*)(float, bool, bool)>(library, "OnMicVolumeChanged");
+    plugin->m_config = Resolve<INT_PTR (*)(HWND)>(*library, "ConfigPlugin");
+    plugin->m_getName = Resolve<const wchar_t* (*)()>(*library, "GetPluginName");
+    plugin->m_getDescription = Resolve<const wchar_t* (*)()>(*library, "GetPluginDescription");
+    plugin->m_sceneSwitch = Resolve<void (*)(const wchar_t*)>(*library, "OnSceneSwitch");
+    plugin->m_desktopChanged = Resolve<void (*)(float, bool, bool)>(*library, "OnDesktopVolumeChanged");
+    plugin->m_micChanged = Resolve<void (*)(float, bool, bool)>(*library, "OnMicVolumeChanged");
+    plugin->m_library = std::move(library);
     if (!load()) {
         // A plug-in that refused to start is not kept, and is not unloaded as a started one.
         plugin->m_unload = nullptr;
@@ -53,7 +50,6 @@ std::unique_ptr<Plugin> Plugin::Load(const std::filesystem::path& folder, const 
 
 Plugin::~Plugin() {
     if (m_unload) m_unload();
-    ::dlclose(m_library);
 }
 
 std::wstring Plugin::DisplayName() const {

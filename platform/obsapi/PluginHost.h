@@ -19,6 +19,17 @@
 
 namespace obs_host {
 
+namespace detail {
+class ModuleLibrary;
+}
+
+// What a plug-in's library file is named: its name and this.
+#ifdef _WIN32
+inline constexpr char kPluginFileSuffix[] = ".dll";
+#else
+inline constexpr char kPluginFileSuffix[] = ".so";
+#endif
+
 // One call a plug-in made on the host, as text: numbers in their shortest exact form, wide
 // texts in UTF-8 between double quotes.
 struct HostCall {
@@ -113,7 +124,7 @@ std::optional<DialogRecord> LastDialog();
 // the others are called when the library has them.
 class Plugin {
 public:
-    // Loads "<folder>/<name>.so" and calls its LoadPlugin. Nothing, and the reason in error,
+    // Loads "<folder>/<name><kPluginFileSuffix>" and calls its LoadPlugin. Nothing, and the reason in error,
     // when it cannot be loaded or lacks a required export.
     static std::unique_ptr<Plugin> Load(const std::filesystem::path& folder, const std::string& name,
                                         std::string& error);
@@ -136,7 +147,7 @@ private:
     Plugin() = default;
 
     std::string m_name;
-    void* m_library = nullptr;
+    std::unique_ptr<detail::ModuleLibrary> m_library;
     void (*m_unload)() = nullptr;
     INT_PTR (*m_config)(HWND) = nullptr;
     const wchar_t* (*m_getName)() = nullptr;

@@ -38,21 +38,43 @@ char32_t DecodeOne(std::string_view text, std::size_t& i) {
     return value;
 }
 
+// Where wchar_t has 16 bits (Windows), wide text is UTF-16: code points past the first plane
+// travel as surrogate pairs.
+constexpr bool kUtf16 = sizeof(wchar_t) == 2;
+
+void AppendWide(std::wstring& wide, char32_t value) {
+    if (kUtf16 && value >= 0x10000) {
+        value -= 0x10000;
+        wide.push_back(static_cast<wchar_t>(0xD800 + (value >> 10)));
+        wide.push_back(static_cast<wchar_t>(0xDC00 + (value & 0x3FF)));
+    } else {
+        wide.push_back(static_cast<wchar_t>(value));
+    }
+}
+
+// One code point starting at wide[i]; advances i past it.
+char32_t NextCodePoint(std::wstring_view wide, std::size_t& i) {
+    auto value = static_cast<char32_t>(wide[i++]);
+    if (kUtf16 && value >= 0xD800 && value <= 0xDBFF && i < wide.size() && wide[i] >= 0xDC00 && wide[i] <= 0xDFFF)
+        value = 0x10000 + ((value - 0xD800) << 10) + (static_cast<char32_t>(wide[i++]) - 0xDC00);
+    return value;
+}
+
 }  // namespace
 
 std::wstring WideFromUtf8(std::string_view utf8) {
     std::wstring wide;
     wide.reserve(utf8.size());
     std::size_t i = 0;
-    while (i < utf8.size()) wide.push_back(static_cast<wchar_t>(DecodeOne(utf8, i)));
+    while (i < utf8.size()) AppendWide(wide, DecodeOne(utf8, i));
     return wide;
 }
 
 std::string Utf8FromWide(std::wstring_view wide) {
     std::string utf8;
     utf8.reserve(wide.size());
-    for (wchar_t unit : wide) {
-        auto value = static_cast<char32_t>(unit);
+    for (std::size_t i = 0; i < wide.size();) {
+        auto value = NextCodePoint(wide, i);
         if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = kReplacement;
         if (value < 0x80) {
             utf8.push_back(static_cast<char>(value));

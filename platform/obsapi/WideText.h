@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-// UTF-8 and wide text (one wchar_t per code point). Ill-formed input becomes U+FFFD, one per
-// bad sequence.
+// UTF-8 and wide text (UTF-32, or UTF-16 where wchar_t has 16 bits). Ill-formed input becomes
+// U+FFFD, one per bad sequence.
 namespace obs_host {
 
 std::wstring WideFromUtf8(std::string_view utf8);

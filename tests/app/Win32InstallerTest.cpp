@@ -26,7 +26,9 @@ std::optional<std::uint32_t> RunToItsEnd(const fs::path& program, const std::u16
     return started.WaitForExit(180s);
 }
 
-const char* const kShipped[] = {"KESTROUI.exe", "vomicam-jobs.exe", "ffmpeg.exe", "vomicam.ini", "Help/help.chm",
+const char* const kShipped[] = {"KESTROUI.exe", "vomicam-jobs.exe", "ffmpeg.exe", "obsapi.dll", "vomicam.ini",
+                                "plugins/VeskPlugin.dll", "plugins/VeskPlugin/locale/en.txt",
+                                "plugins/VeskPlugin/locale/zh.txt", "Help/help.chm",
                                 "VKS/75E5C56575CACA06.VKS", "VKS/B179E433BE77EB3D.VKS", "VKS/B007ADF95506BE46.VKS",
                                 "VKS/DIRECT/1.jpg", "VKS/DIRECT/5.jpg", "uninstall.exe"};
 const char* const kPlayers[] = {"profiles/kestro.ini", "VKS/1B9C3E4C1C9AB1FE.VKS"};
@@ -39,7 +41,6 @@ TEST(Win32Installer, InstallsUpgradesAndRemovesKeepingThePlayersFiles) {
     ASSERT_EQ(RunToItsEnd(setup, into), std::optional<std::uint32_t>(0));
     for (const char* file : kShipped) EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
     for (const char* file : kPlayers) EXPECT_TRUE(fs::is_regular_file(folder / file)) << file;
-    EXPECT_TRUE(fs::is_directory(folder / "plugins"));
     const auto shortcut = probes::ReadShortcut(probes::StartMenuPrograms() / "Vomicam/Vomicam.lnk");
     ASSERT_TRUE(shortcut.has_value()) << "a Start-menu shortcut";
     EXPECT_TRUE(fs::equivalent(shortcut->target, folder / "KESTROUI.exe"));

@@ -13,7 +13,7 @@ using namespace obs_host;
 namespace {
 
 std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
@@ -23,7 +23,7 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 TEST(ConfigFileTest, KeepsOtherLinesAndFindsKeysWithoutRegardToCase) {
     TempInstallation install;
-    std::ofstream("settings.ini") << "# kept\r\n[general]\r\nveskenabled = 7\r\n\r\n[Other]\r\nA=1\r\n";
+    std::ofstream("settings.ini", std::ios::binary) << "# kept\r\n[general]\r\nveskenabled = 7\r\n\r\n[Other]\r\nA=1\r\n";
     ConfigFile config;
     ASSERT_TRUE(config.Open(L"settings.ini", false));
     EXPECT_EQ(config.GetInt(L"General", L"VeskEnabled", 0), 7);

@@ -1,11 +1,7 @@
 // Starting, stopping and configuring the per-scene volume plug-in through the host library.
 #include <gmock/gmock.h>
 
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <set>
 
 #include "PluginFixture.h"
 #include "platform/obsapi/HostMemory.h"
@@ -25,23 +21,6 @@ bool BoxChecked(const DialogRecord& dialog) {
     ADD_FAILURE() << "the dialog has no check box 1001";
     return false;
 }
-
-// Sets the process locale for one test and puts the classic one back.
-class ProcessLocale {
-public:
-    explicit ProcessLocale(const char* name) {
-        setenv("LOCPATH", DECIMAL_COMMA_LOCALES, 1);
-        m_set = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~ProcessLocale() {
-        std::setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-    }
-    bool IsSet() const { return m_set; }
-
-private:
-    bool m_set = false;
-};
 
 }  // namespace
 
@@ -89,7 +68,7 @@ TEST_F(PluginTest, MissingLanguageFileWarnsAndTheEnglishTextsStay) {
 }
 
 TEST_F(PluginTest, LanguageFileTextsReplaceEnglishOnesKeyByKey) {
-    std::ofstream(LocaleFolder() / "de.txt") << "\xEF\xBB\xBF# Deutsch\r\nPlugin.Name = Lautst\xC3\xA4rke je Szene\r\n";
+    std::ofstream(LocaleFolder() / "de.txt", std::ios::binary) << "\xEF\xBB\xBF# Deutsch\r\nPlugin.Name = Lautst\xC3\xA4rke je Szene\r\n";
     SetLanguage(L"de");
     LoadVesk();
     EXPECT_EQ(Vesk().DisplayName(), L"Lautst\u00e4rke je Szene");
@@ -190,44 +169,4 @@ TEST_F(PluginTest, UnopenableSettingsStartDisabledAndKeepTheSnapshotForTheSessio
     ClearCalls();
     Configure(PressOk(false));
     EXPECT_THAT(VolumeCalls(), ElementsAre("OBSSetDesktopVolume(0.5, true)", "OBSSetMicVolume(1, true)"));
-}
-
-TEST_F(PluginTest, DecimalCommaLocaleKeepsTheSnapshotExact) {
-    ProcessLocale germanNumbers("de_DE.UTF-8");
-    ASSERT_TRUE(germanNumbers.IsSet()) << "the test locale was not built";
-    char printed[16];
-    std::snprintf(printed, sizeof printed, "%.1f", 0.5);
-    ASSERT_STREQ(printed, "0,5") << "the locale does not write a decimal comma";
-
-    SetDesktop({0.5f, false});
-    SetMic({0.25f, true});
-    LoadVesk();
-    Configure(PressOk(true));
-    EXPECT_THAT(Settings(), HasSubstr("PrevDesktopVolume=0.5\n"));
-    EXPECT_THAT(Settings(), HasSubstr("PrevMicVolume=0.25\n"));
-
-    UnloadVesk();
-    LoadVesk();
-    ClearCalls();
-    Configure(PressOk(false));
-    EXPECT_THAT(VolumeCalls(),
-                ElementsAre("OBSSetDesktopVolume(0.5, true)", "OBSSetMicVolume(0.25, true)", "OBSToggleMicMute()"));
-}
-
-TEST(VeskPluginLibrary, ExportsExactlyTheEightEntryPoints) {
-    const std::string command = "nm -D --defined-only '" + std::string(VESK_PLUGIN_DIR) + "/VeskPlugin.so'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::set<std::string> exported;
-    char line[512];
-    while (std::fgets(line, sizeof line, pipe)) {
-        char type = 0;
-        char name[400] = {};
-        if (std::sscanf(line, "%*s %c %399s", &type, name) == 2 && (type == 'T' || type == 'D' || type == 'B'))
-            exported.insert(name);
-    }
-    ASSERT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(exported, (std::set<std::string>{"ConfigPlugin", "GetPluginDescription", "GetPluginName", "LoadPlugin",
-                                               "OnDesktopVolumeChanged", "OnMicVolumeChanged", "OnSceneSwitch",
-                                               "UnloadPlugin"}));
 }

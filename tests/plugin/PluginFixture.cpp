@@ -40,10 +40,10 @@ std::vector<DialogEvent> PluginTest::PressOk(bool boxSet) {
             {DialogEvent::Kind::Press, IDOK}};
 }
 
-void PluginTest::WriteSettings(const std::string& text) const { std::ofstream(SettingsFile()) << text; }
+void PluginTest::WriteSettings(const std::string& text) const { std::ofstream(SettingsFile(), std::ios::binary) << text; }
 
 std::string PluginTest::Settings() const {
-    std::ifstream file(SettingsFile());
+    std::ifstream file(SettingsFile(), std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();
     return content.str();
