@@ -1,18 +1,12 @@
 #include "Recorder.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <filesystem>
 
 #include "KestroSrMessages.h"
+#include "platform/profile/Utf8Path.h"
 
 namespace recorder {
 namespace {
@@ -25,9 +19,15 @@ constexpr std::chrono::milliseconds kShutdownGrace{5000};
 constexpr std::chrono::seconds kMainWindowGone{10};
 constexpr std::chrono::seconds kMainWindowCheck{1};
 
-std::string FfmpegProgram() {
-    std::error_code error;
-    return std::filesystem::exists("./ffmpeg", error) ? "./ffmpeg" : "ffmpeg";
+std::tm LocalNow() {
+    const auto now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    ::localtime_s(&local, &now);
+#else
+    ::localtime_r(&now, &local);
+#endif
+    return local;
 }
 
 }  // namespace
@@ -45,16 +45,18 @@ std::string StampTextOf(std::int32_t digits) {
     return text;
 }
 
-Recorder::Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, Studio& studio, std::string display,
-                   SettingsTaker takeSettings)
+Recorder::Recorder(ports::Desktop& desktop, const ports::SystemInfo& system, EventLoop& loop, Studio& studio,
+                   Capturing capturing, SettingsTaker takeSettings)
     : m_desktop(desktop),
+      m_system(system),
       m_loop(loop),
       m_studio(studio),
-      m_display(std::move(display)),
+      m_capturing(std::move(capturing)),
       m_takeSettings(std::move(takeSettings)) {}
 
 Recorder::~Recorder() {
     if (m_window) m_desktop.UnregisterWindow(m_window);
+    m_capture.reset();
     ReleaseOutput();
 }
 
@@ -90,7 +92,7 @@ std::int64_t Recorder::Handle(std::uint32_t message, std::uint64_t wParam, std::
         Stop();
         break;
     case protocol::WM_RECORDER_SETTINGS_CHANGED:
-        m_takeSettings(ReadRecorderProfile());
+        m_takeSettings(ReadRecorderProfile(m_system));
         break;
     case protocol::WM_RECORDER_SHUTDOWN:
         // The main program terminates us as soon as this is answered.
@@ -124,35 +126,31 @@ void Recorder::PressHotkey() {
 void Recorder::Start() {
     if (m_capture || m_quitWhenIdle) return;
     // Afresh: the main program rewrites SavePath after it has started us.
-    const auto profile = ReadRecorderProfile();
-    if (::mkdir(profile.saveFolder.c_str(), 0777) != 0 && errno != EEXIST)
-        std::fprintf(stderr, "KestroSr: cannot make the save folder %s: %s\n", profile.saveFolder.c_str(),
-                     std::strerror(errno));
-    const auto now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    m_stamp = StampDigitsOf(local);
-    const auto output = profile.saveFolder / (StampTextOf(m_stamp) + "-tmp.mp4");
-    // Locked before ffmpeg opens it; ffmpeg's truncation keeps the file and so the lock.
-    m_outputLock = ::open(output.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    const bool created = m_outputLock >= 0;
-    if (!created) m_outputLock = ::open(output.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (m_outputLock >= 0 && ::flock(m_outputLock, LOCK_EX) != 0) ReleaseOutput();
+    const auto profile = ReadRecorderProfile(m_system);
+    std::error_code error;
+    std::filesystem::create_directory(profile.saveFolder, error);
+    if (error)
+        std::fprintf(stderr, "KestroSr: cannot make the save folder %s: %s\n", text::Utf8Of(profile.saveFolder).c_str(),
+                     error.message().c_str());
+    m_stamp = StampDigitsOf(LocalNow());
+    const auto output = profile.saveFolder / text::PathOfUtf8(StampTextOf(m_stamp) + "-tmp.mp4");
+    // Held before ffmpeg opens it; ffmpeg's truncation keeps the file and so the hold.
+    bool created = false;
+    m_output = m_capturing.hold(output, created);
     m_recordedVolumes = m_studio.CurrentVolumes();
-    auto capture = std::make_unique<CaptureProcess>(
-        CaptureCommand(FfmpegProgram(), m_display, profile.width, profile.height, profile.framesPerSecond,
-                       m_recordedVolumes.desktop, m_recordedVolumes.mic, output.string()));
-    if (!capture->Running()) {
+    auto capture = m_capturing.start(
+        CaptureCommand(m_capturing.ffmpeg, m_capturing.screen, profile.width, profile.height, profile.framesPerSecond,
+                       m_recordedVolumes.desktop, m_recordedVolumes.mic, text::Utf8Of(output)),
+        {[this] { OnBegun(); }, [this](int status) { OnCaptureEnded(status); }});
+    if (!capture) {
         std::fprintf(stderr, "KestroSr: cannot start ffmpeg\n");
         ReleaseOutput();
-        if (created) ::unlink(output.c_str());
+        if (created) std::filesystem::remove(output, error);
         return;
     }
     m_capture = std::move(capture);
     m_stopping = false;
     m_begun = false;
-    m_loop.Watch(m_capture->EndedDescriptor(), [this] { OnCaptureEnded(); });
-    m_loop.Watch(m_capture->ProgressDescriptor(), [this] { OnProgress(); });
     m_mainWindowSeen = std::chrono::steady_clock::now();
     WatchMainWindow();
 }
@@ -181,19 +179,11 @@ void Recorder::ApplyVolumes() {
     m_recordedVolumes = wanted;
 }
 
-void Recorder::ReleaseOutput() {
-    if (m_outputLock >= 0) ::close(m_outputLock);
-    m_outputLock = -1;
-}
+void Recorder::ReleaseOutput() { m_output.reset(); }
 
 // STARTED goes out once frames reach the file, so a recording that has "begun" has content.
-void Recorder::OnProgress() {
-    const auto begun = m_capture->ReadProgress();
-    if (!begun) {
-        m_loop.Unwatch(m_capture->ProgressDescriptor());
-        return;
-    }
-    if (!*begun || m_begun) return;
+void Recorder::OnBegun() {
+    if (m_begun) return;
     m_begun = true;
     if (m_stopping) m_capture->Finish();
     Notify(protocol::WM_RECORDER_STARTED, 0);
@@ -208,12 +198,13 @@ void Recorder::Stop() {
     });
 }
 
-void Recorder::OnCaptureEnded() {
-    m_loop.Unwatch(m_capture->EndedDescriptor());
-    m_loop.Unwatch(m_capture->ProgressDescriptor());
+void Recorder::StopWatching() {
     m_loop.Cancel(m_killTimer);
     m_loop.Cancel(m_mainWindowTimer);
-    const int status = m_capture->Reap();
+}
+
+void Recorder::OnCaptureEnded(int status) {
+    StopWatching();
     const bool asked = m_stopping;
     m_capture.reset();
     ReleaseOutput();
@@ -236,10 +227,7 @@ void Recorder::Shutdown() {
 void Recorder::CompleteNow() {
     m_quitWhenIdle = true;
     if (!m_capture) return;
-    m_loop.Unwatch(m_capture->EndedDescriptor());
-    m_loop.Unwatch(m_capture->ProgressDescriptor());
-    m_loop.Cancel(m_killTimer);
-    m_loop.Cancel(m_mainWindowTimer);
+    StopWatching();
     const int status = m_capture->FinishWithin(kShutdownGrace, m_begun);
     m_capture.reset();
     ReleaseOutput();

@@ -4,12 +4,14 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CaptureProcess.h"
+#include "EventLoop.h"
+#include "OutputHold.h"
 #include "RecorderProfile.h"
 #include "Studio.h"
-#include "platform/linux/PollLoop.h"
 #include "platform/ports/Desktop.h"
 
 namespace recorder {
@@ -22,17 +24,26 @@ std::string StampTextOf(std::int32_t digits);
 // The recorder's window and its one recording at a time. Notices to the main window are sent
 // from the loop after the message that caused them has been answered, never from inside a
 // handler, so the main window is not re-entered while its own send waits. The file being
-// written is held under an exclusive lock (flock) until ffmpeg has ended, so the main
-// program's clean-up never removes it; a recording goes on no longer than 10 s after the last
-// window titled "Vomicam" has gone.
+// written is held (OutputHold) until ffmpeg has ended, so the main program's clean-up never
+// removes it; a recording goes on no longer than 10 s after the last window titled "Vomicam"
+// has gone.
 class Recorder {
 public:
     using SettingsTaker = std::function<void(const RecorderProfile&)>;
 
+    // How a recording is made: the ffmpeg program, the screen it grabs (none: a synthetic
+    // picture), how it is started and how its file is held.
+    struct Capturing {
+        std::string ffmpeg;
+        std::optional<Screen> screen;
+        CaptureStarter start;
+        OutputHolder hold;
+    };
+
     // takeSettings receives the profile as read on WM_RECORDER_SETTINGS_CHANGED (the start
     // hotkey lives outside this class).
-    Recorder(ports::Desktop& desktop, platform_linux::PollLoop& loop, Studio& studio, std::string display,
-             SettingsTaker takeSettings);
+    Recorder(ports::Desktop& desktop, const ports::SystemInfo& system, EventLoop& loop, Studio& studio,
+             Capturing capturing, SettingsTaker takeSettings);
     ~Recorder();
 
     // False when the window cannot be made.
@@ -50,17 +61,19 @@ private:
     void ApplyVolumes();
     void Start();
     void Stop();
-    void OnProgress();
-    void OnCaptureEnded();
+    void OnBegun();
+    void OnCaptureEnded(int status);
+    void StopWatching();
     void ReleaseOutput();
     void WatchMainWindow();
     void Notify(std::uint32_t message, std::uint64_t wParam);
 
     ports::Desktop& m_desktop;
-    platform_linux::PollLoop& m_loop;
+    const ports::SystemInfo& m_system;
+    EventLoop& m_loop;
     Studio& m_studio;
     Studio::Volumes m_recordedVolumes;
-    std::string m_display;
+    Capturing m_capturing;
     SettingsTaker m_takeSettings;
     ports::WindowId m_window = 0;
     std::unique_ptr<CaptureProcess> m_capture;
@@ -71,7 +84,7 @@ private:
     std::uint64_t m_killTimer = 0;
     std::uint64_t m_mainWindowTimer = 0;
     std::chrono::steady_clock::time_point m_mainWindowSeen;
-    int m_outputLock = -1;
+    std::unique_ptr<OutputHold> m_output;
 };
 
 }  // namespace recorder

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/linux/UserFolders.h"
-#include "platform/profile/Configuration.h"
 #include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
+#include "platform/profile/Utf8Path.h"
 #include "protocol/KeyNames.h"
 #include "protocol/RecorderProfileKeys.h"
 
@@ -24,9 +23,8 @@ std::filesystem::path SaveFolderOf(const std::filesystem::path& savePath) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-RecorderProfile ReadRecorderProfile() {
-    const auto drive = platform_linux::SystemDriveFolder(Configuration("./vomicam.ini").SystemDrive());
-    const auto fallback = text::FromUtf8((drive / "kestroTemp" / "kestro.mp4").string());
+RecorderProfile ReadRecorderProfile(const ports::SystemInfo& system) {
+    const auto fallback = text::FromUtf8(text::Utf8Of(system.SystemDrive() / "kestroTemp" / "kestro.mp4"));
     const std::filesystem::path file(protocol::kRecorderProfile);
     const auto readInt = [&file](const protocol::IntSetting& setting) {
         return profile::GetPrivateProfileIntW(setting.section, setting.key, setting.defaultValue, file);
@@ -34,7 +32,7 @@ RecorderProfile ReadRecorderProfile() {
     const auto savePath = profile::GetPrivateProfileStringW(protocol::kSavePathSection, protocol::kSavePathKey,
                                                             fallback, profile::kTextBufferUnits, file);
     RecorderProfile result;
-    result.saveFolder = SaveFolderOf(text::ToUtf8(savePath.empty() ? fallback : savePath));
+    result.saveFolder = SaveFolderOf(text::PathOfUtf8(text::ToUtf8(savePath.empty() ? fallback : savePath)));
     result.width = EvenSize(readInt(protocol::kBaseWidth), 1280);
     result.height = EvenSize(readInt(protocol::kBaseHeight), 720);
     result.framesPerSecond = std::clamp(readInt(protocol::kFramesPerSecond), 1, 120);

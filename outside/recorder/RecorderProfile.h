@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 
+#include "platform/ports/SystemInfo.h"
+
 // What the recorder takes from the shared recorder profile, read afresh at each use.
 namespace recorder {
 
@@ -12,8 +14,8 @@ struct RecorderProfile {
     int startHotkey = 49;  // a virtual-key code
 };
 
-// Reads "./profiles/kestro.ini" (and, for the default save path, "./vomicam.ini").
-RecorderProfile ReadRecorderProfile();
+// Reads "./profiles/kestro.ini"; a save path that is not set is the system drive's.
+RecorderProfile ReadRecorderProfile(const ports::SystemInfo& system);
 
 // The folder of a SavePath value: the value less its last component ("." when none is left).
 std::filesystem::path SaveFolderOf(const std::filesystem::path& savePath);

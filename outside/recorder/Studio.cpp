@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/profile/Utf8Path.h"
+
 namespace recorder {
 
 const std::vector<std::wstring>& Studio::SceneNames() {
@@ -30,7 +32,8 @@ std::vector<std::string> Studio::LoadPlugins(const std::filesystem::path& folder
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == ".so" && entry.is_regular_file(error)) names.push_back(entry.path().stem());
+        if (entry.path().extension() == obs_host::kPluginFileSuffix && entry.is_regular_file(error))
+            names.push_back(text::Utf8Of(entry.path().stem()));
     std::ranges::sort(names);
     std::vector<std::string> failures;
     for (const auto& name : names)

@@ -34,7 +34,7 @@ public:
     Studio(const Studio&) = delete;
     Studio& operator=(const Studio&) = delete;
 
-    // Loads every "*.so" in the folder, in name order; the reason for each one that fails.
+    // Loads every plug-in library in the folder, in name order; the reason for each one that fails.
     std::vector<std::string> LoadPlugins(const std::filesystem::path& folder);
     // Loads one; the reason when it fails.
     std::optional<std::string> LoadPlugin(const std::filesystem::path& folder, const std::string& name);

@@ -13,8 +13,6 @@ namespace recorder {
 std::vector<unsigned long> KeysymsOfVirtualKey(int code);
 // The X11 pointer button of a mouse-button code; nothing for the others.
 std::optional<unsigned> ButtonOfVirtualKey(int code);
-// A name for a code in messages: the storable keys' own names, otherwise the display name.
-std::string NameOfVirtualKey(int code);
 
 // Watches the start hotkey on the X11 display without taking it from anyone: raw input events
 // (XInput 2.1) report every press to us while the focused program still gets it. One display

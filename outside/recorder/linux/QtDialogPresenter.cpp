@@ -4,7 +4,9 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QApplication>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <map>
 
 namespace recorder {
@@ -56,6 +58,20 @@ void ShowDialogWithQt(obs_host::LiveDialog& dialog) {
     window.resize(static_cast<int>(dialog.Width() * kPixelsPerUnitX),
                   static_cast<int>(dialog.Height() * kPixelsPerUnitY));
     if (!dialog.Result()) window.exec();
+}
+
+DisplayDialogs::DisplayDialogs() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return;
+    static char program[] = "KestroSr", platform[] = "-platform", xcb[] = "xcb";
+    static char* arguments[] = {program, platform, xcb, nullptr};
+    static int count = 3;
+    m_application = std::make_unique<QApplication>(count, arguments);
+    obs_host::SetDialogPresenter(ShowDialogWithQt);
+}
+
+DisplayDialogs::~DisplayDialogs() {
+    if (m_application) obs_host::SetDialogPresenter(nullptr);
 }
 
 }  // namespace recorder

@@ -1,4 +1,4 @@
-#include "CaptureProcess.h"
+#include "LinuxCapture.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,15 +8,51 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
-#include "FrameBand.h"
 #include "platform/linux/Pidfd.h"
 
 namespace recorder {
 
-CaptureProcess::CaptureProcess(const std::vector<std::string>& argv) {
+namespace {
+
+// The process itself; it gets SIGINT (so it still completes its file) when the recorder dies by
+// any means, even SIGKILL, and it shares the recorder's process group, so stopping the group
+// stops both.
+class LinuxCapture : public CaptureProcess {
+public:
+    LinuxCapture(platform_linux::PollLoop& loop, const std::vector<std::string>& argv, Events events);
+    ~LinuxCapture() override;
+
+    bool Running() const { return m_pidfd >= 0 && !m_reaped; }
+    void Finish() override;
+    void Kill() override;
+    bool SetVolume(const std::string& filter, double level) override;
+    int FinishWithin(std::chrono::milliseconds bound, bool begun) override;
+
+private:
+    // Consumes what arrived: whether a report says media time has been written; nothing once
+    // the reports have ended.
+    std::optional<bool> ReadProgress();
+    void OnProgress();
+    void OnEnded();
+    void Unwatch();
+    int Reap();
+
+    platform_linux::PollLoop& m_loop;
+    Events m_events;
+    pid_t m_pid = -1;
+    int m_pidfd = -1;
+    int m_commands = -1;
+    int m_progress = -1;
+    std::string m_progressText;
+    bool m_reaped = false;
+    bool m_begun = false;
+    bool m_watched = false;
+};
+
+LinuxCapture::LinuxCapture(platform_linux::PollLoop& loop, const std::vector<std::string>& argv, Events events)
+    : m_loop(loop), m_events(std::move(events)) {
     std::vector<std::string> arguments(argv);
     std::vector<char*> pointers;
     for (auto& argument : arguments) pointers.push_back(argument.data());
@@ -55,10 +91,15 @@ CaptureProcess::CaptureProcess(const std::vector<std::string>& argv) {
     if (m_pidfd < 0) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
+        return;
     }
+    m_watched = true;
+    m_loop.Watch(m_pidfd, [this] { OnEnded(); });
+    m_loop.Watch(m_progress, [this] { OnProgress(); });
 }
 
-CaptureProcess::~CaptureProcess() {
+LinuxCapture::~LinuxCapture() {
+    Unwatch();
     if (m_commands >= 0) ::close(m_commands);
     if (m_progress >= 0) ::close(m_progress);
     if (m_pidfd < 0) return;
@@ -69,7 +110,35 @@ CaptureProcess::~CaptureProcess() {
     ::close(m_pidfd);
 }
 
-void CaptureProcess::Finish() {
+void LinuxCapture::Unwatch() {
+    if (!m_watched) return;
+    m_watched = false;
+    m_loop.Unwatch(m_pidfd);
+    if (m_progress >= 0) m_loop.Unwatch(m_progress);
+}
+
+void LinuxCapture::OnProgress() {
+    const auto begun = ReadProgress();
+    if (!begun) {
+        m_loop.Unwatch(m_progress);
+        ::close(m_progress);
+        m_progress = -1;
+        return;
+    }
+    if (!*begun || m_begun) return;
+    m_begun = true;
+    m_events.begun();
+}
+
+// The owner may destroy this object in the event: nothing of it is touched afterwards.
+void LinuxCapture::OnEnded() {
+    Unwatch();
+    const int status = Reap();
+    const auto ended = m_events.ended;
+    ended(status);
+}
+
+void LinuxCapture::Finish() {
     // ffmpeg's own "q": read once its loop runs, so a stop that comes early is never lost
     // (a SIGINT before ffmpeg has set up its handler would kill it, leaving a broken file).
     if (m_commands < 0) return;
@@ -79,20 +148,17 @@ void CaptureProcess::Finish() {
     m_commands = -1;
 }
 
-void CaptureProcess::Kill() {
+void LinuxCapture::Kill() {
     if (Running()) platform_linux::PidfdSignal(m_pidfd, SIGKILL);
 }
 
-bool CaptureProcess::SetVolume(const std::string& filter, double level) {
-    if (m_commands < 0) return false;
-    // ffmpeg's own "c" command: target, time (-1: now), command, argument, on one line.
-    char line[128];
-    const int size = std::snprintf(line, sizeof line, "cvolume@%s -1 volume %.4f\n", filter.c_str(), level);
-    return size > 0 && static_cast<std::size_t>(size) < sizeof line &&
-           ::write(m_commands, line, static_cast<std::size_t>(size)) == size;
+bool LinuxCapture::SetVolume(const std::string& filter, double level) {
+    const auto line = VolumeCommand(filter, level);
+    return m_commands >= 0 && !line.empty() &&
+           ::write(m_commands, line.data(), line.size()) == static_cast<ssize_t>(line.size());
 }
 
-std::optional<bool> CaptureProcess::ReadProgress() {
+std::optional<bool> LinuxCapture::ReadProgress() {
     char buffer[4096];
     const auto got = ::read(m_progress, buffer, sizeof buffer);
     if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return std::nullopt;
@@ -102,12 +168,13 @@ std::optional<bool> CaptureProcess::ReadProgress() {
     for (auto end = m_progressText.find('\n'); end != std::string::npos; end = m_progressText.find('\n')) {
         const auto line = m_progressText.substr(0, end);
         m_progressText.erase(0, end + 1);
-        if (line.rfind("out_time_us=", 0) == 0) begun = begun || std::atoll(line.c_str() + 12) > 0;
+        begun = begun || ReportsMediaTime(line);
     }
     return begun;
 }
 
-int CaptureProcess::FinishWithin(std::chrono::milliseconds bound, bool begun) {
+int LinuxCapture::FinishWithin(std::chrono::milliseconds bound, bool begun) {
+    Unwatch();
     const auto deadline = std::chrono::steady_clock::now() + bound;
     while (Running()) {
         if (begun) Finish();
@@ -132,39 +199,20 @@ int CaptureProcess::FinishWithin(std::chrono::milliseconds bound, bool begun) {
     return Reap();
 }
 
-int CaptureProcess::Reap() {
+int LinuxCapture::Reap() {
     if (m_pidfd < 0 || m_reaped) return -1;
     const auto info = platform_linux::PidfdReap(m_pidfd);
     m_reaped = true;
     return info.si_code == CLD_EXITED ? info.si_status : -info.si_status;
 }
 
-std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::string& display, int width, int height,
-                                        int framesPerSecond, double desktopVolume, double micVolume,
-                                        const std::string& output) {
-    const auto size = std::to_string(width) + "x" + std::to_string(height);
-    const auto rate = std::to_string(framesPerSecond);
-    std::vector<std::string> command{ffmpeg, "-hide_banner", "-loglevel", "error", "-y"};
-    if (display.empty()) {
-        // -re: a synthetic source would otherwise run far faster than the clock. The frame
-        // band tells a test which moment of the recording a clip or picture shows.
-        command.insert(command.end(),
-                       {"-re", "-f", "lavfi", "-i", "testsrc2=size=" + size + ":rate=" + rate + frameband::Filters()});
-    } else {
-        command.insert(command.end(),
-                       {"-f", "x11grab", "-framerate", rate, "-video_size", size, "-draw_mouse", "0", "-i", display});
-    }
-    char mix[256];
-    std::snprintf(mix, sizeof mix,
-                  "[1:a]volume@desktop=%.4f:eval=frame[desktop];[2:a]volume@mic=%.4f:eval=frame[mic];"
-                  "[desktop][mic]amix=inputs=2:normalize=0[audio]",
-                  desktopVolume, micVolume);
-    command.insert(command.end(), {"-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-re", "-f",
-                                   "lavfi", "-i", "sine=frequency=660:sample_rate=48000", "-filter_complex", mix,
-                                   "-map", "0:v", "-map", "[audio]", "-progress", "pipe:1", "-c:v", "libx264",
-                                   "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-r", rate, "-c:a", "aac", "-b:a",
-                                   "96k", output});
-    return command;
+}  // namespace
+
+std::unique_ptr<CaptureProcess> StartLinuxCapture(platform_linux::PollLoop& loop, const std::vector<std::string>& argv,
+                                                  CaptureProcess::Events events) {
+    auto capture = std::make_unique<LinuxCapture>(loop, argv, std::move(events));
+    if (!capture->Running()) return nullptr;
+    return capture;
 }
 
 }  // namespace recorder

@@ -8,9 +8,6 @@
 #include <algorithm>
 
 #include "platform/linux/KeyPositions.h"
-#include "platform/profile/Utf16.h"
-#include "protocol/KeyNames.h"
-#include "protocol/StorableKeys.h"
 
 namespace recorder {
 
@@ -66,12 +63,6 @@ std::optional<unsigned> ButtonOfVirtualKey(int code) {
     case 0x06: return 9;
     default: return std::nullopt;
     }
-}
-
-std::string NameOfVirtualKey(int code) {
-    for (const auto& key : protocol::StorableKeys())
-        if (key.code == code) return key.name;
-    return text::ToUtf8(protocol::KeyNameOf(code, protocol::KeyNameVariant::SettingsDialog));
 }
 
 HotkeyWatch::HotkeyWatch(std::string display, std::function<void()> onPress)
