@@ -66,12 +66,16 @@ endif()
 file(CHMOD ${VOMICAM_TEST_LAUNCHER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
 
 # vomicam_add_test(<name> LABEL <area> SOURCES ... [LIBS ...] [MAIN_PROVIDED] [PEERS]
-#                  [ENVIRONMENT VAR=value ...])
+#                  [WINDOWS_DESKTOP] [ENVIRONMENT VAR=value ...])
 # One GoogleTest executable; every case becomes a CTest test carrying the area's label. PEERS:
 # its cases start peers of the Linux side (on Windows, through the peer broker's fixture).
-# ENVIRONMENT: variables every case starts with.
+# WINDOWS_DESKTOP: its cases make or look for the windows every program finds by name (the
+# window titled "Vomicam", the recorder's), press keys through the system's input, or show
+# dialogs such keys would reach; under wine all tests share one desktop, so these cases run one
+# at a time. ENVIRONMENT: variables every
+# case starts with.
 function(vomicam_add_test name)
-  cmake_parse_arguments(T "MAIN_PROVIDED;PEERS" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(T "MAIN_PROVIDED;PEERS;WINDOWS_DESKTOP" "LABEL" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   if(NOT T_LABEL)
     message(FATAL_ERROR "test ${name} needs a LABEL")
   endif()
@@ -93,6 +97,9 @@ function(vomicam_add_test name)
     set(fixture "")
     if(T_PEERS)
       set(fixture " FIXTURES_REQUIRED linux_peers")
+    endif()
+    if(T_WINDOWS_DESKTOP)
+      string(APPEND fixture " RESOURCE_LOCK wine_desktop")
     endif()
     file(WRITE ${labels} "foreach(test IN LISTS ${name}_TESTS)\n"
                          "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${T_LABEL};windows\"${fixture})\n"

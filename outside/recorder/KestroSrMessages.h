@@ -7,6 +7,10 @@
 // (docs/desktop-protocol.md).
 namespace recorder {
 
+// The system close: the recorder ends as on a shutdown signal, completing a running recording
+// first.
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+
 // Ours, for scripts and tests: as if the start hotkey had been pressed.
 inline constexpr std::uint32_t KESTROSR_PRESS_HOTKEY = 1536;
 // Ours, the user's actions in the studio: wParam the scene's index; answered 1, or 0 for none.

@@ -113,6 +113,10 @@ std::int64_t Recorder::Handle(std::uint32_t message, std::uint64_t wParam, std::
     case KESTROSR_PRESS_HOTKEY:
         PressHotkey();
         break;
+    case WM_CLOSE:
+        // Answered first: the recording's notice goes out from the loop.
+        m_loop.Post([this] { Shutdown(); });
+        break;
     default:
         break;
     }

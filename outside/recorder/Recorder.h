@@ -50,7 +50,8 @@ public:
     bool Open();
     // As if the start hotkey had been pressed.
     void PressHotkey();
-    // Completes a running recording (its notice still goes out), then ends the loop.
+    // Completes a running recording (its notice still goes out), then ends the loop. Also on
+    // the system close of its window.
     void Shutdown();
     // Completes a running recording before returning, within a bound and without a notice.
     void CompleteNow();

@@ -14,6 +14,37 @@ void PostKey(WindowHandle window, unsigned virtualKey) {
     PostMessageW(window, WM_KEYUP, virtualKey, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
 }
 
+bool InputPress(unsigned virtualKey) {
+    INPUT events[2]{};
+    struct Button {
+        unsigned key;
+        DWORD down, up, data;
+    };
+    const Button buttons[] = {{VK_LBUTTON, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, 0},
+                              {VK_RBUTTON, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, 0},
+                              {VK_MBUTTON, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 0},
+                              {VK_XBUTTON1, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1},
+                              {VK_XBUTTON2, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2}};
+    bool button = false;
+    for (const auto& candidate : buttons)
+        if (candidate.key == virtualKey) {
+            button = true;
+            for (int i = 0; i < 2; ++i) {
+                events[i].type = INPUT_MOUSE;
+                events[i].mi.dwFlags = i == 0 ? candidate.down : candidate.up;
+                events[i].mi.mouseData = candidate.data;
+            }
+        }
+    if (!button)
+        for (int i = 0; i < 2; ++i) {
+            events[i].type = INPUT_KEYBOARD;
+            events[i].ki.wVk = static_cast<WORD>(virtualKey);
+            events[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+            events[i].ki.dwFlags = i == 0 ? 0 : KEYEVENTF_KEYUP;
+        }
+    return SendInput(2, events, sizeof events[0]) == 2;
+}
+
 void PostClick(WindowHandle window, int x, int y) {
     const LPARAM point = MAKELPARAM(x, y);
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, point);
@@ -21,6 +52,8 @@ void PostClick(WindowHandle window, int x, int y) {
 }
 
 void ClickButton(WindowHandle button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+WindowHandle ItemOf(WindowHandle dialog, int id) { return GetDlgItem(dialog, id); }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;

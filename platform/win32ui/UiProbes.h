@@ -13,6 +13,11 @@ namespace ui::probes {
 
 // Posts a key press (down and up) to a window, as the keyboard sends it to the focus window.
 void PostKey(WindowHandle window, unsigned virtualKey);
+// A key or mouse button (a virtual-key code: 1, 2, 4, 5 and 6 are the buttons) pressed and
+// released through the system's input (SendInput), as the keyboard or mouse does it: it goes to
+// whatever window has the focus, and to every program that observes the input. False when the
+// system took none of it.
+bool InputPress(unsigned virtualKey);
 // A left click at a point of the window's client area, posted as the mouse sends it.
 void PostClick(WindowHandle window, int x, int y);
 // A button's click, as the user's (BM_CLICK).
@@ -37,6 +42,8 @@ ui::Rect PlaceOf(WindowHandle window);
 // The window's client area as it paints itself (WM_PRINTCLIENT) over what canvas holds (what
 // the screen showed before, of the same size; black when empty), as 0xRRGGBB pixels row by row.
 std::vector<std::uint32_t> PaintedPixels(WindowHandle window, const std::vector<std::uint32_t>& canvas = {});
+// A dialog's control by its id (also of another program's dialog), or nullptr.
+WindowHandle ItemOf(WindowHandle dialog, int id);
 // The top-level window of this thread with that title, or nullptr.
 WindowHandle FindThreadWindow(const std::u16string& title);
 // Posts WM_CLOSE, as another program closes a window.
