@@ -1,5 +1,6 @@
 #include "Upload.h"
 
+#include <chrono>
 #include <thread>
 
 #include "KESTROUI/recording/OldFileDeletion.h"
@@ -15,6 +16,18 @@ namespace {
 constexpr int kVideoStored = 80;
 constexpr int kThumbnailStored = 85;
 constexpr int kRegistered = 99;
+// How long a registered clip's removal is tried again while something still holds it open.
+constexpr std::chrono::seconds kHeldClipWait{120};
+constexpr std::chrono::milliseconds kHeldClipRetry{200};
+
+// A preview still being cut from the clip (its frames, its animation) holds it open, and on
+// Windows an open file cannot be deleted: the removal is tried again until that job lets go,
+// so a registered clip never stays behind in the library.
+void RemoveHeldVideo(const ClipFiles& clip, ports::FileSystem& files) {
+    const auto until = std::chrono::steady_clock::now() + kHeldClipWait;
+    while (files.Exists(clip.video) && !files.RemoveFile(clip.video) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(kHeldClipRetry);
+}
 
 // Counts the worker as running for as long as its thread holds the upload.
 template <class Work>
@@ -62,6 +75,7 @@ void Register(Upload& upload, const UploadServices& services) {
     }
     // Accepted: the deletions finish whatever the dialog does meanwhile, and only then does
     // the dialog hear of the success.
+    RemoveHeldVideo(upload.clip, services.files);
     RemoveClipFiles(upload.clip, services.files, services.messageBox);
     upload.progress->SetPos(kRegistered);
     upload.registered = true;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
 #include "tests/support/Fetch.h"
 #include "UploadFixture.h"
 
@@ -29,6 +34,24 @@ TEST_F(UploadPipelineTest, SuccessStoresBothRegistersTheirAddressesAndDeletesThe
     m_timers.Advance(100);
     EXPECT_TRUE(m_view->list.empty());
     EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A reader of the clip, as a preview's ffmpeg is: on Windows it holds the file without delete
+// sharing until it lets go.
+TEST_F(UploadPipelineTest, AClipStillReadByItsPreviewGoesOnceThePreviewLetsGo) {
+    const auto clip = AddClip(u"2130-02-game.mp4", 5000);
+    auto preview = std::make_unique<std::ifstream>(clip.video, std::ios::binary);
+    ASSERT_TRUE(preview->is_open());
+    std::thread done([&preview] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        preview.reset();
+    });
+    Upload(u"2130-02-game.mp4");
+    const bool outcome = RunUntilOutcome();
+    done.join();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(m_view->result, kUploadedText);
+    EXPECT_TRUE(LocalFilesGone(clip)) << "registered, so nothing of it stays in the library";
 }
 
 TEST_F(UploadPipelineTest, AWrongStorageSecretFailsBeforeAnythingIsRegisteredOrDeleted) {
