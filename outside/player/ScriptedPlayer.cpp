@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -27,9 +25,6 @@ namespace player {
 namespace {
 
 constexpr std::uint32_t WM_CLOSE = 16;
-constexpr int kFramesPerSecond = 30;
-constexpr int kReplaySeconds = 26;   // a clip starts this long before its mark
-constexpr int kPictureSeconds = 20;  // its picture this long after the clip's start
 
 std::int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -73,22 +68,12 @@ std::set<fs::path> Videos(const fs::path& folder) {
     return found;
 }
 
-// The base of the recording's clips: its name without "-tmp" and ".mp4".
-std::string BaseOf(const fs::path& recording) {
-    std::string name = recording.filename().string();
-    for (const std::string cut : {"-tmp", ".mp4"})
-        for (auto at = name.find(cut); at != std::string::npos; at = name.find(cut)) name.erase(at, cut.size());
-    return name;
-}
-
 // Clips cut from that recording and complete: ffprobe finds their frame count in the header,
 // which ffmpeg writes last.
 std::vector<fs::path> FinishedClips(const fs::path& folder, const std::string& base) {
-    const std::regex clipName("[0-9]+-[0-9][0-9]-" + std::regex_replace(base, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
-                              R"(\.mp4)");
     std::vector<fs::path> clips;
     for (const auto& video : Videos(folder)) {
-        if (!std::regex_match(video.filename().string(), clipName)) continue;
+        if (!IsClipOf(video.filename().string(), base)) continue;
         std::string frames;
         if (RunAndWait({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames", "-of",
                         "csv=p=0", video.string()},
@@ -184,7 +169,7 @@ PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std:
     const auto gameEnded = std::chrono::steady_clock::now();
     log << "player: the game ended\n";
 
-    const std::string base = BaseOf(report.recording);
+    const std::string base = RecordingBase(report.recording);
     std::vector<fs::path> clips;
     if (!WaitUntil(
             [&] {
@@ -206,55 +191,8 @@ PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std:
         entry.pictureFrame = FrameNumberOf(picture);
         report.clips.push_back(entry);
     }
-    // The requested second is the program's own; the first clip that starts after the
-    // recording's beginning tells it, and every other clip must agree with it to the frame.
-    for (std::size_t i = 0; i < report.clips.size() && i < report.marks.size(); ++i) {
-        const auto& first = report.clips[i].firstFrame;
-        if (first && *first > 0) {
-            report.requestedAt = static_cast<long>(report.marks[i] - kReplaySeconds) - *first / kFramesPerSecond;
-            break;
-        }
-    }
-    for (std::size_t i = 0; i < report.clips.size() && i < report.marks.size(); ++i) {
-        auto& entry = report.clips[i];
-        const long start = report.requestedAt
-                               ? std::max(0L, static_cast<long>(report.marks[i] - kReplaySeconds - *report.requestedAt))
-                               : 0L;
-        entry.expectedFirstFrame = start * kFramesPerSecond;
-        entry.expectedPictureFrame = (start + kPictureSeconds) * kFramesPerSecond;
-    }
+    ReckonMoments(report);
     return report;
-}
-
-std::string Summary(const PlayReport& report) {
-    std::ostringstream out;
-    const auto show = [](const auto& value) {
-        std::ostringstream text;
-        if (value) text << *value;
-        else text << "?";
-        return text.str();
-    };
-    out << "Recording: " << report.recording.filename().string() << "\n";
-    out << "Marks (seconds of recording): ";
-    for (std::size_t i = 0; i < report.marks.size(); ++i)
-        out << (i ? ", " : "") << report.marks[i] - report.recordingSeenAt;
-    out << "\n";
-    if (report.requestedAt)
-        out << "Recording requested at " << *report.requestedAt - report.recordingSeenAt
-            << " s from when its file appeared\n";
-    out << "Clips:\n";
-    for (const auto& clip : report.clips) {
-        out << "  " << clip.clip.filename().string() << ": " << show(clip.frames) << " frames, first frame "
-            << show(clip.firstFrame) << " (mark asks " << clip.expectedFirstFrame << "); picture "
-            << (clip.pictureSize ? std::to_string(clip.pictureSize->first) + "x" + std::to_string(clip.pictureSize->second)
-                                 : std::string("?"))
-            << " showing frame " << show(clip.pictureFrame) << " (asks " << clip.expectedPictureFrame << ")\n";
-    }
-    if (report.gameEndToLastClip)
-        out << "From the game's end to the last clip: " << std::fixed << std::setprecision(1) << *report.gameEndToLastClip
-            << " s\n";
-    if (!report.failure.empty()) out << "Failed: " << report.failure << "\n";
-    return out.str();
 }
 
 }  // namespace player

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "PlayReport.h"
 #include "platform/ports/Desktop.h"
 
 // A player without hands: from the installation folder, with the program already running, it
@@ -28,33 +29,10 @@ struct PlayOptions {
     std::chrono::seconds patience{180};  // for each thing waited for
 };
 
-struct ClipReport {
-    std::filesystem::path clip;
-    std::optional<int> frames;
-    std::optional<std::pair<int, int>> pictureSize;
-    // Frame numbers read from the picture's band: the clip's first frame and the picture's,
-    // beside those the marks ask for.
-    std::optional<long> firstFrame, pictureFrame;
-    long expectedFirstFrame = 0, expectedPictureFrame = 0;
-};
-
-struct PlayReport {
-    std::string failure;  // empty when the game was played to its end
-    std::filesystem::path recording;
-    std::int64_t recordingSeenAt = 0;  // seconds since 1970
-    std::vector<std::int64_t> marks;   // seconds since 1970, as the program stores them
-    std::vector<ClipReport> clips;
-    std::optional<double> gameEndToLastClip;  // seconds
-    std::optional<long> requestedAt;          // the recording's requested second, read back
-};
-
 // Waits until the program's main window answers: its start-up is over then.
 bool WaitForProgram(ports::Desktop& desktop, std::chrono::seconds patience);
 
 PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std::ostream& log);
-
-// What a person reads: the marks, each clip with its frames and moments, the timing.
-std::string Summary(const PlayReport& report);
 
 // A gray picture of the first frame of a video or image file, with its size.
 struct GrayPicture {

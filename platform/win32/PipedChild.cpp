@@ -55,9 +55,10 @@ std::unique_ptr<PipedChild> PipedChild::Start(const std::vector<std::string>& ar
     startup.lpAttributeList = listed ? list : nullptr;
     std::wstring line = WideOf(processes::CommandLineOf(argv));
     PROCESS_INFORMATION started{};
-    // Suspended until it is in the job, so nothing of it escapes the job.
+    // Suspended until it is in the job, so nothing of it escapes the job. Detached: it needs no
+    // console, and a hidden one (CREATE_NO_WINDOW) would outlive it.
     const bool ran = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                    CREATE_NO_WINDOW | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
+                                    DETACHED_PROCESS | CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
                                         (listed ? EXTENDED_STARTUPINFO_PRESENT : 0),
                                     nullptr, nullptr, &startup.StartupInfo, &started);
     if (listed) DeleteProcThreadAttributeList(list);

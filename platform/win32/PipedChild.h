@@ -11,7 +11,7 @@
 
 namespace platform_win32 {
 
-// A console program run without a console window, its input a pipe of ours and its output read
+// A console program run without a console, its input a pipe of ours and its output read
 // by a thread of ours; its error output is ours. It is bound to this process: it ends when this
 // process ends, however that happens (a job object that kills on close).
 class PipedChild {

@@ -45,6 +45,23 @@ std::vector<std::uint32_t> ChildrenNamed(std::u16string_view executable, std::ui
     return children;
 }
 
+std::vector<RunningProgram> ProgramsRunningFrom(const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto root = std::filesystem::weakly_canonical(folder, error).wstring();
+    std::vector<RunningProgram> running;
+    EveryProcess([&](const PROCESSENTRY32W& entry) {
+        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process) return;
+        std::wstring image(32768, L'\0');
+        DWORD length = static_cast<DWORD>(image.size());
+        if (QueryFullProcessImageNameW(process, 0, image.data(), &length) && length > root.size() &&
+            _wcsnicmp(image.c_str(), root.c_str(), root.size()) == 0 && (image[root.size()] == L'\\'))
+            running.push_back({entry.th32ProcessID, std::u16string(entry.szExeFile, entry.szExeFile + wcslen(entry.szExeFile))});
+        CloseHandle(process);
+    });
+    return running;
+}
+
 void End(std::uint32_t pid) {
     const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
     if (!process) return;

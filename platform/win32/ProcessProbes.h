@@ -21,6 +21,12 @@ std::uint32_t OwnPriorityClass();
 bool InputIsCharacterDevice();
 std::uint32_t OwnParent();
 std::vector<std::uint32_t> ChildrenNamed(std::u16string_view executable, std::uint32_t parent);
+// The running processes whose executable lies in that folder or below.
+struct RunningProgram {
+    std::uint32_t id;
+    std::u16string name;  // the executable's name
+};
+std::vector<RunningProgram> ProgramsRunningFrom(const std::filesystem::path& folder);
 // Ends the process and waits for it to be gone, at most five seconds.
 void End(std::uint32_t pid);
 void AppendAtOnce(const std::filesystem::path& file, std::string_view bytes);

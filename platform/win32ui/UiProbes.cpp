@@ -53,6 +53,8 @@ void PostClick(WindowHandle window, int x, int y) {
 
 void ClickButton(WindowHandle button) { SendMessageW(button, BM_CLICK, 0, 0); }
 
+void PostButtonClick(WindowHandle button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
 WindowHandle ItemOf(WindowHandle dialog, int id) { return GetDlgItem(dialog, id); }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -20,8 +20,11 @@ void PostKey(WindowHandle window, unsigned virtualKey);
 bool InputPress(unsigned virtualKey);
 // A left click at a point of the window's client area, posted as the mouse sends it.
 void PostClick(WindowHandle window, int x, int y);
-// A button's click, as the user's (BM_CLICK).
+// A button's click, as the user's (BM_CLICK); returns once the click has been handled.
 void ClickButton(WindowHandle button);
+// The same, posted: for another program's button whose click opens a modal dialog, which would
+// hold a sent click until the dialog closes.
+void PostButtonClick(WindowHandle button);
 // Runs the thread's message loop (as a modal loop does) until done holds or the time-out passes;
 // true when done held.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);

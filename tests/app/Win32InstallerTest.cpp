@@ -26,7 +26,7 @@ std::optional<std::uint32_t> RunToItsEnd(const fs::path& program, const std::u16
     return started.WaitForExit(180s);
 }
 
-const char* const kShipped[] = {"KESTROUI.exe", "vomicam-jobs.exe", "ffmpeg.exe", "obsapi.dll", "vomicam.ini",
+const char* const kShipped[] = {"KESTROUI.exe", "vomicam-jobs.exe", "KestroSr.exe", "ffmpeg.exe", "obsapi.dll", "vomicam.ini",
                                 "plugins/VeskPlugin.dll", "plugins/VeskPlugin/locale/en.txt",
                                 "plugins/VeskPlugin/locale/zh.txt", "Help/help.chm",
                                 "VKS/75E5C56575CACA06.VKS", "VKS/B179E433BE77EB3D.VKS", "VKS/B007ADF95506BE46.VKS",

@@ -143,6 +143,22 @@ TEST_F(Win32Recorder, RecordsThroughFfmpegHoldsTheFileWhileWritingAndEndsOnAClos
     EXPECT_GT(Mp4VideoFrames(Recordings().front()).value_or(0), 0);
 }
 
+TEST_F(Win32Recorder, ItsFfmpegGoesWithItWhenItIsKilled) {
+    StartedProgram recorder(installation.Root() / "KestroSr.exe");
+    const auto window = RecorderWindow();
+    ASSERT_TRUE(window.has_value());
+    Send(*window, protocol::WM_RECORDER_START);
+    ASSERT_TRUE(AwaitNotice(protocol::WM_RECORDER_STARTED));
+    const auto ffmpegRuns = [&] {
+        for (const auto& program : platform_win32::probes::ProgramsRunningFrom(installation.Root()))
+            if (program.name == u"ffmpeg.exe") return true;
+        return false;
+    };
+    ASSERT_TRUE(ffmpegRuns());
+    platform_win32::probes::End(recorder.Id());
+    EXPECT_TRUE(desktop.ServeOwnWindowsUntil([&] { return !ffmpegRuns(); }, 10s)) << "no ffmpeg outlives its recorder";
+}
+
 TEST_F(Win32Recorder, EveryStorableHotkeyMarksWhenPressedThroughTheSystemsInput) {
     StartedProgram recorder(installation.Root() / "KestroSr.exe");
     const auto window = RecorderWindow();
