@@ -8,18 +8,17 @@ namespace platform_win32 {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"VomicamKeyWatch";
-
-// The mouse buttons a virtual-key code stands for, by their raw press flags.
+// The mouse buttons a virtual-key code stands for, by the message of their press.
 struct Button {
     int virtualKey;
-    unsigned pressFlag;
+    WPARAM pressMessage;
+    WORD extraButton;  // XBUTTON1 or XBUTTON2 for the extra buttons
 };
-constexpr Button kButtons[] = {{VK_LBUTTON, RI_MOUSE_LEFT_BUTTON_DOWN},
-                               {VK_RBUTTON, RI_MOUSE_RIGHT_BUTTON_DOWN},
-                               {VK_MBUTTON, RI_MOUSE_MIDDLE_BUTTON_DOWN},
-                               {VK_XBUTTON1, RI_MOUSE_BUTTON_4_DOWN},
-                               {VK_XBUTTON2, RI_MOUSE_BUTTON_5_DOWN}};
+constexpr Button kButtons[] = {{VK_LBUTTON, WM_LBUTTONDOWN, 0},
+                               {VK_RBUTTON, WM_RBUTTONDOWN, 0},
+                               {VK_MBUTTON, WM_MBUTTONDOWN, 0},
+                               {VK_XBUTTON1, WM_XBUTTONDOWN, XBUTTON1},
+                               {VK_XBUTTON2, WM_XBUTTONDOWN, XBUTTON2}};
 
 const Button* ButtonOf(int virtualKey) {
     for (const auto& button : kButtons)
@@ -27,20 +26,23 @@ const Button* ButtonOf(int virtualKey) {
     return nullptr;
 }
 
-LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* watch = reinterpret_cast<KeyWatch*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message != WM_INPUT || !watch) return DefWindowProcW(window, message, wParam, lParam);
-    RAWINPUT input{};
-    UINT size = sizeof input;
-    if (GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_INPUT, &input, &size, sizeof(RAWINPUTHEADER)) !=
-        static_cast<UINT>(-1)) {
-        if (input.header.dwType == RIM_TYPEKEYBOARD)
-            watch->OnKey(input.data.keyboard.VKey, (input.data.keyboard.Flags & RI_KEY_BREAK) != 0);
-        else if (input.header.dwType == RIM_TYPEMOUSE)
-            watch->OnButtons(input.data.mouse.usButtonFlags);
+// The hooks call plain functions on the installing thread: the watch of this thread.
+thread_local KeyWatch* t_watch = nullptr;
+
+LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && t_watch) {
+        const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+        t_watch->OnKey(static_cast<int>(key->vkCode), (key->flags & LLKHF_UP) != 0);
     }
-    // The default procedure lets the system clean up after the input.
-    return DefWindowProcW(window, message, wParam, lParam);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK MouseHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && t_watch) {
+        const auto* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+        t_watch->OnButton(static_cast<unsigned>(wParam), HIWORD(mouse->mouseData));
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
@@ -48,34 +50,19 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 KeyWatch::KeyWatch(std::function<void()> onPress) : m_onPress(std::move(onPress)) {}
 
 KeyWatch::~KeyWatch() {
-    if (m_registered) {
-        RAWINPUTDEVICE devices[2] = {{0x01, 0x06, RIDEV_REMOVE, nullptr}, {0x01, 0x02, RIDEV_REMOVE, nullptr}};
-        RegisterRawInputDevices(devices, 2, sizeof devices[0]);
-    }
-    if (m_window) DestroyWindow(static_cast<HWND>(m_window));
+    if (m_keyboardHook) UnhookWindowsHookEx(static_cast<HHOOK>(m_keyboardHook));
+    if (m_mouseHook) UnhookWindowsHookEx(static_cast<HHOOK>(m_mouseHook));
+    if (t_watch == this) t_watch = nullptr;
 }
 
-std::string KeyWatch::Register() {
-    if (m_registered) return {};
-    if (!m_window) {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = Procedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kClassName;
-        RegisterClassExW(&windowClass);
-        HWND window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
-        if (!window) return "no window for raw input could be made";
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        m_window = window;
-    }
-    // Keyboards and mice, also while another program has the focus.
-    RAWINPUTDEVICE devices[2] = {{0x01, 0x06, RIDEV_INPUTSINK, static_cast<HWND>(m_window)},
-                                 {0x01, 0x02, RIDEV_INPUTSINK, static_cast<HWND>(m_window)}};
-    if (!RegisterRawInputDevices(devices, 2, sizeof devices[0]))
-        return "raw input cannot be registered (error " + std::to_string(GetLastError()) + ")";
-    m_registered = true;
+std::string KeyWatch::Hook() {
+    if (m_keyboardHook && m_mouseHook) return {};
+    if (t_watch && t_watch != this) return "another watch of this thread observes the keys";
+    t_watch = this;
+    if (!m_keyboardHook) m_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleW(nullptr), 0);
+    if (!m_mouseHook) m_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseHook, GetModuleHandleW(nullptr), 0);
+    if (!m_keyboardHook || !m_mouseHook)
+        return "the input cannot be observed (error " + std::to_string(GetLastError()) + ")";
     return {};
 }
 
@@ -85,10 +72,14 @@ std::string KeyWatch::Watch(int virtualKey) {
     // Below Backspace only the mouse buttons are anything one presses.
     if (virtualKey <= 0 || virtualKey > 0xFE || (virtualKey < VK_BACK && !ButtonOf(virtualKey)))
         return "it is no key or button";
-    return Register();
+    return Hook();
 }
 
 void KeyWatch::OnKey(int virtualKey, bool released) {
+    // The hook tells the left and right keys apart; the stored codes are the plain ones.
+    if (virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT) virtualKey = VK_SHIFT;
+    if (virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL) virtualKey = VK_CONTROL;
+    if (virtualKey == VK_LMENU || virtualKey == VK_RMENU) virtualKey = VK_MENU;
     if (released) {
         m_down.erase(virtualKey);
         return;
@@ -98,8 +89,10 @@ void KeyWatch::OnKey(int virtualKey, bool released) {
     if (virtualKey == m_virtualKey) m_onPress();
 }
 
-void KeyWatch::OnButtons(unsigned flags) {
-    if (const Button* button = ButtonOf(m_virtualKey); button && (flags & button->pressFlag)) m_onPress();
+void KeyWatch::OnButton(unsigned message, unsigned extraButton) {
+    const Button* button = ButtonOf(m_virtualKey);
+    if (button && message == button->pressMessage && (!button->extraButton || extraButton == button->extraButton))
+        m_onPress();
 }
 
 }  // namespace platform_win32

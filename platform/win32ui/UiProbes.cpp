@@ -15,7 +15,6 @@ void PostKey(WindowHandle window, unsigned virtualKey) {
 }
 
 bool InputPress(unsigned virtualKey) {
-    INPUT events[2]{};
     struct Button {
         unsigned key;
         DWORD down, up, data;
@@ -25,24 +24,29 @@ bool InputPress(unsigned virtualKey) {
                               {VK_MBUTTON, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP, 0},
                               {VK_XBUTTON1, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON1},
                               {VK_XBUTTON2, MOUSEEVENTF_XDOWN, MOUSEEVENTF_XUP, XBUTTON2}};
-    bool button = false;
-    for (const auto& candidate : buttons)
-        if (candidate.key == virtualKey) {
-            button = true;
-            for (int i = 0; i < 2; ++i) {
-                events[i].type = INPUT_MOUSE;
-                events[i].mi.dwFlags = i == 0 ? candidate.down : candidate.up;
-                events[i].mi.mouseData = candidate.data;
+    std::vector<INPUT> events;
+    for (const auto& button : buttons)
+        if (button.key == virtualKey) {
+            // A hand on the mouse moves it a little before it presses.
+            for (DWORD flags : {static_cast<DWORD>(MOUSEEVENTF_MOVE), button.down, button.up}) {
+                INPUT event{};
+                event.type = INPUT_MOUSE;
+                event.mi.dwFlags = flags;
+                event.mi.dx = flags == MOUSEEVENTF_MOVE ? 1 : 0;
+                event.mi.mouseData = flags == MOUSEEVENTF_MOVE ? 0 : button.data;
+                events.push_back(event);
             }
         }
-    if (!button)
-        for (int i = 0; i < 2; ++i) {
-            events[i].type = INPUT_KEYBOARD;
-            events[i].ki.wVk = static_cast<WORD>(virtualKey);
-            events[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
-            events[i].ki.dwFlags = i == 0 ? 0 : KEYEVENTF_KEYUP;
+    if (events.empty())
+        for (DWORD flags : {DWORD{0}, static_cast<DWORD>(KEYEVENTF_KEYUP)}) {
+            INPUT event{};
+            event.type = INPUT_KEYBOARD;
+            event.ki.wVk = static_cast<WORD>(virtualKey);
+            event.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+            event.ki.dwFlags = flags;
+            events.push_back(event);
         }
-    return SendInput(2, events, sizeof events[0]) == 2;
+    return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) == events.size();
 }
 
 void PostClick(WindowHandle window, int x, int y) {
