@@ -56,9 +56,11 @@ pids+=($!)
 for _ in $(seq 100); do grep -q "listening on" "$work/service.log" 2>/dev/null && break; sleep 0.1; done
 
 # The middle of the screen, where every window of the program centres itself.
+# The pointer stays where it is (without a window manager the keys go to the window under it),
+# but out of the pictures.
 shot() {
   sleep "${2:-1.5}"
-  ffmpeg -loglevel error -y -f x11grab -video_size 640x440 -i "$display+192,164" -frames:v 1 "$out/$1.png"
+  ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size 640x440 -i "$display+192,164" -frames:v 1 "$out/$1.png"
 }
 key() { xdotool key --delay 120 "$@"; sleep 0.8; }
 # Clicks a point of the main window, given from its top-left corner. Wine makes a window
@@ -75,14 +77,10 @@ click() {
 start() {
   (cd "$install_dir" && exec wine KESTROUI.exe) >>"$work/wine.log" 2>&1 &
   sleep 4
-  # No recorder is installed yet on Windows: its box comes first.
-  [[ ${1:-} == keep-box ]] || key Return
 }
 stop() { wineserver -k 2>/dev/null || true; sleep 1; }
 
-start keep-box
-shot no-recorder 0
-key Return
+start
 shot guide
 key Escape
 shot main-logged-out
@@ -102,5 +100,11 @@ click 274 210 twice  # the clip library
 shot library 2
 xdotool mousemove $((218 + 40)) $((194 + 88)) click 1  # the first clip
 shot library-preview 2
+stop
+# A game: the program has its recorder record the screen once the game has run for a minute,
+# here six seconds (the demo's timer scale).
+VOMICAM_TIMER_SCALE=0.1 start
+(cd "$install_dir" && exec wine "$top/build-windows/outside/game/LoLGame.exe" 60) >>"$work/wine.log" 2>&1 &
+shot main-recording 14
 stop
 echo "Pictures of Vomicam for Windows are in $out"
