@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "KestroSrMessages.h"
 #include "protocol/RecorderMessages.h"
 #include "protocol/RecorderProfileKeys.h"
 #include "protocol/StorableKeys.h"
@@ -212,6 +213,39 @@ TEST_F(Win32Recorder, TheHotkeyStillReachesTheFocusedWindow) {
     game.DoModal();
     EXPECT_EQ(Marks(), 1u) << "the recorder saw the press";
     EXPECT_EQ(typed, u"a") << "and the focused field got it";
+    desktop.SendMessageTimeout(*window, WM_CLOSE, 0, 0, 30s);
+    EXPECT_EQ(recorder.WaitForExit(30s), std::optional<std::uint32_t>(0));
+}
+
+TEST_F(Win32Recorder, ScenesAndLevelsChangeThroughItsCommands) {
+    StartedProgram recorder(installation.Root() / "KestroSr.exe");
+    const auto window = RecorderWindow();
+    ASSERT_TRUE(window.has_value());
+    const auto command = [&](const std::u16string& arguments) {
+        StartedProgram run(installation.Root() / "KestroSr.exe", arguments);
+        std::optional<std::uint32_t> code;
+        desktop.ServeOwnWindowsUntil([&] { return (code = run.WaitForExit(std::chrono::milliseconds(10))).has_value(); },
+                                     30s);
+        return code;
+    };
+    const auto level = [&](std::uint64_t source) {
+        return desktop.SendMessageTimeout(*window, recorder::KESTROSR_GET_VOLUME, source, 0, 30s);
+    };
+    struct Case {
+        std::u16string arguments;
+        std::uint32_t code;
+        std::int64_t desktopLevel, micLevel;  // in thousandths, after the command
+    };
+    const Case cases[] = {
+        {u"--volume desktop 0.5", 0, 500, 1000}, {u"--mute mic", 0, 500, 0},      {u"--mute mic", 0, 500, 1000},
+        {u"--volume mic 2", 2, 500, 1000},       {u"--scene Desktop", 0, 500, 1000}, {u"--scene Nowhere", 2, 500, 1000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(text::ToUtf8(c.arguments));
+        EXPECT_EQ(command(c.arguments), std::optional<std::uint32_t>(c.code));
+        EXPECT_EQ(level(0), std::optional<std::int64_t>(c.desktopLevel));
+        EXPECT_EQ(level(1), std::optional<std::int64_t>(c.micLevel));
+    }
     desktop.SendMessageTimeout(*window, WM_CLOSE, 0, 0, 30s);
     EXPECT_EQ(recorder.WaitForExit(30s), std::optional<std::uint32_t>(0));
 }
