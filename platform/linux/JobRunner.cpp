@@ -57,10 +57,10 @@ int TakeSlot(const std::filesystem::path& folder, int bound) {
     return -1;
 }
 
-// `keep` (if any) becomes the program's descriptor 3 and nothing else of ours goes with it; its
-// own session, as any detached program.
+// `keep` (if any) becomes the program's descriptor 3 and nothing else of ours goes with it. It
+// stays in the runner's session, so in the runner's scheduling group (see RunInTheBackground).
 pid_t Start(const std::vector<std::string>& argv, int keep) {
-    return platform_linux::SpawnProgram(argv, {platform_linux::Stdio::Inherited, true, keep});
+    return platform_linux::SpawnProgram(argv, {platform_linux::Stdio::Inherited, false, keep});
 }
 
 // A runner of our own for every dead runner's batch of the pool.
@@ -103,18 +103,30 @@ bool StartNext(BatchJob& job, const std::filesystem::path& pool, int bound, std:
     return started;
 }
 
+void Pause() {
+    const timespec pause{0, 20'000'000};
+    ::nanosleep(&pause, nullptr);
+}
+
+// Where the kernel groups tasks by session (autogroup), the idle policy ranks a task only
+// within its group, and the runner's session is a group of its own that would take an equal
+// share beside the program's: the group goes to the lowest weight as well. The kernel takes
+// such a change from a user once per 0.1 s, so a runner started just after another one waits.
+void LowerOwnSchedulingGroup() {
+    const int fd = ::open("/proc/self/autogroup", O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;  // a kernel without autogroups
+    for (int attempt = 0; attempt < 25 && ::write(fd, "19", 2) < 0 && errno == EAGAIN; ++attempt) Pause();
+    ::close(fd);
+}
+
 // Cuts run while the player's game (or its client) needs the machine: only on processor time
-// and disk time nobody else wants. Every job inherits both from the runner.
+// and disk time nobody else wants. Every job inherits all of it from the runner.
 void RunInTheBackground() {
     constexpr int kWhoProcess = 1, kClassIdle = 3, kClassShift = 13;
     const sched_param none{};
     if (::sched_setscheduler(0, SCHED_IDLE, &none) != 0) ::setpriority(PRIO_PROCESS, 0, 19);
     ::syscall(SYS_ioprio_set, kWhoProcess, 0, kClassIdle << kClassShift);
-}
-
-void Pause() {
-    const timespec pause{0, 20'000'000};
-    ::nanosleep(&pause, nullptr);
+    LowerOwnSchedulingGroup();
 }
 
 }  // namespace

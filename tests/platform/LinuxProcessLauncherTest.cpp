@@ -277,10 +277,13 @@ TEST(LinuxProcessLauncher, OnlyWholeOutputsAreKept) {
 }
 
 // A cut never takes the processor or the disk from the game: every job runs at the lowest
-// priority of both.
+// priority of both, and where the kernel shares the processor between sessions first, in a
+// session whose share is the lowest too.
 TEST(LinuxProcessLauncher, JobsRunAtTheLowestProcessorAndDiskPriority) {
     TempInstallation install;
-    WriteScript("report", "cat /proc/$$/stat > stat.tmp; ionice -p $$ > io.tmp; mv io.tmp io; mv stat.tmp stat");
+    WriteScript("report",
+                "cat /proc/$$/autogroup > group 2>/dev/null || echo none > group;"
+                " cat /proc/$$/stat > stat.tmp; ionice -p $$ > io.tmp; mv io.tmp io; mv stat.tmp stat");
     LinuxProcessLauncher launcher(platform_linux::JobPool{JobRunnerProgram(), install.RuntimeFolder() / "jobs", 1});
     ASSERT_TRUE(launcher.LaunchBatch({{"./report"}}));
     ASSERT_TRUE(WaitFor([] { return fs::exists("stat") && fs::exists("io"); }));
@@ -292,6 +295,8 @@ TEST(LinuxProcessLauncher, JobsRunAtTheLowestProcessorAndDiskPriority) {
     const int nice = std::stoi(after[16]), policy = std::stoi(after[38]);
     EXPECT_TRUE(policy == SCHED_IDLE || nice == 19) << "policy " << policy << ", nice " << nice;
     EXPECT_EQ(Read("io"), "idle\n");
+    const std::string group = Read("group");
+    EXPECT_TRUE(group == "none\n" || group.ends_with(" nice 19\n")) << group;
 }
 
 TEST(LinuxProcessLauncher, ALinkAtAnOutputsNameIsRemovedBeforeTheJobWrites) {
