@@ -77,17 +77,15 @@ set_phase "before the game"
 # every clip in the folder again and again would otherwise take the processor from the window.
 nice -n 19 "$top/$build/outside/player/scripted-player" --game "$top/$build/outside/game/LoLGame" --marks "$marks" >"$work/player.txt" 2>"$work/player.log" &
 player=$!
-while kill -0 "$player" 2>/dev/null; do
-  if grep -q 'clips cut' "$work/player.log"; then
-    set_phase "after the cuts"
-    stop_load
-  elif grep -q 'the game ended' "$work/player.log"; then
-    set_phase "cuts after the game"
-  elif grep -q 'the game window is open' "$work/player.log"; then
-    set_phase "game and marks"
-  fi
-  sleep 0.05
-done
+# Follows the player's log as it is written rather than polling it: a loop of greps every few
+# milliseconds would itself take the processor from the cuts being timed.
+while IFS= read -r line; do
+  case $line in
+    *"clips cut"*) set_phase "after the cuts"; stop_load ;;
+    *"the game ended"*) set_phase "cuts after the game" ;;
+    *"the game window is open"*) set_phase "game and marks" ;;
+  esac
+done < <(tail -n +1 -f --pid="$player" "$work/player.log")
 wait "$player"
 played=$?
 kill -TERM "$ping"

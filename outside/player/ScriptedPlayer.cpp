@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -68,22 +69,48 @@ std::set<fs::path> Videos(const fs::path& folder) {
     return found;
 }
 
-// Clips cut from that recording and complete: ffprobe finds their frame count in the header,
-// which ffmpeg writes last.
-std::vector<fs::path> FinishedClips(const fs::path& folder, const std::string& base) {
-    std::vector<fs::path> clips;
+// Whether ffmpeg has finished the video: it writes the index (the "moov" box) last, so the
+// top-level boxes, walked by their sizes, end with it exactly at the end of the file. Cheap
+// enough to ask again and again while the cuts go on.
+bool EndsWithIndex(const fs::path& video) {
+    std::error_code error;
+    const std::uint64_t size = fs::file_size(video, error);
+    if (error) return false;
+    std::ifstream in(video, std::ios::binary);
+    std::uint64_t at = 0;
+    std::string type;
+    while (at < size) {
+        unsigned char head[16];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(head), 8)) return false;
+        std::uint64_t box = 0;
+        for (int i = 0; i < 4; ++i) box = box << 8 | head[i];
+        if (box == 1) {  // a 64-bit size follows the type
+            if (!in.read(reinterpret_cast<char*>(head + 8), 8)) return false;
+            box = 0;
+            for (int i = 8; i < 16; ++i) box = box << 8 | head[i];
+        }
+        if (box < 8) return false;  // 0: runs to the end of a file still being written
+        type.assign(reinterpret_cast<const char*>(head + 4), 4);
+        at += box;
+    }
+    return at == size && type == "moov";
+}
+
+// Adds the clips cut from that recording that have been finished since, with their pictures
+// (ffprobe confirms the frame count in the header). A clip found finished is not looked at again.
+void AddFinishedClips(const fs::path& folder, const std::string& base, std::set<fs::path>& finished) {
     for (const auto& video : Videos(folder)) {
-        if (!IsClipOf(video.filename().string(), base)) continue;
+        if (finished.count(video) || !IsClipOf(video.filename().string(), base) || !EndsWithIndex(video) ||
+            !fs::exists(fs::path(video).replace_extension(".JPG")))
+            continue;
         std::string frames;
         if (RunAndWait({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=nb_frames", "-of",
                         "csv=p=0", video.string()},
-                       &frames) != 0 ||
-            frames.empty() || !fs::exists(fs::path(video).replace_extension(".JPG")))
-            continue;
-        clips.push_back(video);
+                       &frames) == 0 &&
+            !frames.empty())
+            finished.insert(video);
     }
-    std::sort(clips.begin(), clips.end());
-    return clips;
 }
 
 std::optional<long> FrameNumberOf(const fs::path& file) {
@@ -170,10 +197,10 @@ PlayReport PlayOneGame(ports::Desktop& desktop, const PlayOptions& options, std:
     log << "player: the game ended\n";
 
     const std::string base = RecordingBase(report.recording);
-    std::vector<fs::path> clips;
+    std::set<fs::path> clips;
     if (!WaitUntil(
             [&] {
-                clips = FinishedClips(options.saveFolder, base);
+                AddFinishedClips(options.saveFolder, base, clips);
                 return static_cast<int>(clips.size()) >= options.marks;
             },
             patience))
