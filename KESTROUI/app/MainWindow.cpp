@@ -37,17 +37,8 @@ bool MainWindow::OnInitDialog() {
     // start-up half done.
     m_recorder.EndLeftoverRecorder();
     m_view.InitialiseBase();
-    // The window exists on the desktop from here on, under the template's empty title.
-    m_window = m_parts.desktop.RegisterWindow(kMainWindowClass, u"",
-                                              [this](std::uint32_t message, std::uint64_t wParam,
-                                                     std::uint64_t lParam) {
-                                                  return OnWindowMessage(message, wParam, lParam);
-                                              });
-    if (!m_window)
-        m_parts.messageBox.Show(u"Vomicam的主窗口无法在桌面上登记，录像程序的通知将收不到。");
     m_view.SetIcons();
     m_view.SetTitle(protocol::kMainWindowTitle);
-    if (m_window) m_parts.desktop.SetTitle(*m_window, protocol::kMainWindowTitle);
     // The recorder reads the screen's size and its other display keys when it starts.
     const ScreenPixels screen = m_view.PrimaryScreenPixels();
     settings::PrepareDisplayKeys(m_parts.settings, screen.width, screen.height, m_parts.system);
@@ -78,7 +69,18 @@ bool MainWindow::OnInitDialog() {
     m_cycle.StartReminder();
     m_cycle.StartGameWatch();
     recording::DeleteLeftoverRecordings(m_parts.settings, m_parts.files, m_parts.system, m_parts.launcher);
+    m_timers.SetTimer(TIMER_JOIN_DESKTOP, 1);
     return true;
+}
+
+void MainWindow::JoinDesktop() {
+    m_window = m_parts.desktop.RegisterWindow(kMainWindowClass, protocol::kMainWindowTitle,
+                                              [this](std::uint32_t message, std::uint64_t wParam,
+                                                     std::uint64_t lParam) {
+                                                  return OnWindowMessage(message, wParam, lParam);
+                                              });
+    if (!m_window)
+        m_parts.messageBox.Show(u"Vomicam的主窗口无法在桌面上登记，录像程序的通知将收不到。");
 }
 
 void MainWindow::ShowHotkeyHint() {
@@ -90,6 +92,11 @@ void MainWindow::OnTimer(int id) {
     // A tick already queued when the window ended must not open the guide or start anything
     // over a window that is going.
     if (m_ended) return;
+    if (id == TIMER_JOIN_DESKTOP) {
+        m_timers.KillTimer(TIMER_JOIN_DESKTOP);
+        JoinDesktop();
+        return;
+    }
     if (id == TIMER_RECORDER_WATCH) {
         m_recorder.ReviveIfEnded(m_parts.clock.NowSeconds());
         return;

@@ -23,6 +23,9 @@
 namespace app {
 
 inline constexpr int TIMER_SHOW_GUIDE = 4;
+// The start-up's last step: once the window, and the guide it may open, have appeared, the
+// window joins the desktop, so no peer's message waits behind the start-up or a first painting.
+inline constexpr int TIMER_JOIN_DESKTOP = 12;
 // Looks every second whether the recorder died, to start it again.
 inline constexpr int TIMER_RECORDER_WATCH = 11;
 // The system close, from the window manager or from a peer on the desktop.
@@ -84,6 +87,7 @@ public:
     int AutoDeleteHours() const { return m_autoDeleteHours; }
 
 private:
+    void JoinDesktop();
     void ShowHotkeyHint();
     void End(int result);
 

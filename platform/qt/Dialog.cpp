@@ -90,8 +90,12 @@ void Dialog::Create() {
 
 int Dialog::DoModal() {
     Create();
-    if (!result() && isHidden()) return exec();
-    return result();
+    if (result() || !isHidden()) return result();
+    // Drawn once before it is shown, so its pictures and fonts are loaded before its loop runs a
+    // timer, as a Windows dialog's are (its timers come after its painting): what a timer starts
+    // just after the dialog appears never waits behind that loading.
+    grab();
+    return exec();
 }
 
 void Dialog::EndDialog(int result) {

@@ -118,6 +118,7 @@ public:
 TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     auto dialog = Make();
     dialog->Create();
+    timers.Advance(10);  // it has appeared
     EXPECT_EQ(dialog->size(), ui::ToQt(ui::PixelsOfDialogUnits(ui::Size{243, 167})));
 
     const struct {
@@ -199,6 +200,7 @@ TEST_F(MainDialogTest, ASystemCloseEndsTheProgramEvenWithTheGuideOpen) {
     QTimer::singleShot(0, dialog.get(), [&] {
         QTimer::singleShot(50, dialog.get(), [&] {
             guideWasOpen = dynamic_cast<CDirectDlg*>(QApplication::activeModalWidget()) != nullptr;
+            timers.Advance(0);  // the window joins the desktop, in the guide's loop
             desktop.Deliver(*dialog->Logic().DesktopWindow(), app::WM_CLOSE);
         });
         timers.Advance(10);  // the guide's timer: its modal loop runs until the close
@@ -286,6 +288,7 @@ TEST(ApplicationStart, ALinkAtTheInstanceLocksPlaceShowsTheRuntimeFolderBoxAndEn
 TEST_F(MainDialogTest, Screenshots) {
     auto dialog = Make();
     dialog->Create();
+    timers.Advance(10);  // it has appeared
     Shoot(*dialog, QStringLiteral("main-logged-out"));
 
     dialog->ShowAccount(u"昵称：召唤师");

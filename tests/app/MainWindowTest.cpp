@@ -54,7 +54,12 @@ public:
         return dialogs;
     }
 
+    // The start-up, and the window's first appearance, when it joins the desktop.
     void Open() {
+        StartUp();
+        window->OnTimer(TIMER_JOIN_DESKTOP);
+    }
+    void StartUp() {
         window = std::make_unique<MainWindow>(
             view, timers,
             MainWindowParts{settingsFiles, desktop, boxes, launcher, shell, files, system, clock, localTime, sound, service, state},
@@ -103,10 +108,8 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInTheirOrder) {
 
     const EventLog expected = {
         "view: controls",
-        "desktop: window #32770 ''",
         "view: icons",
         "view: title Vomicam",
-        "desktop: title Vomicam",
         "view: screen",
         "view: centre",
         "view: bitmaps",
@@ -125,6 +128,8 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInTheirOrder) {
         "timer 5 600000",
         "timer 6 1000",
         "list kestroTemp *.mp4",
+        "timer 12 1",  // the window joins the desktop once it has appeared
+        "desktop: window #32770 'Vomicam'",
     };
     EXPECT_EQ(log, expected);
     EXPECT_EQ(settingsFiles.Read(settings::kShowGuide), 0) << "the guide shows once";
@@ -132,6 +137,24 @@ TEST_F(MainWindowTest, StartUpRunsItsStepsInTheirOrder) {
     EXPECT_EQ(settingsFiles.Read(settings::kBaseHeight), 1440);
     EXPECT_EQ(desktop.OwnWindow(kMainWindowClass, u"Vomicam"), window->DesktopWindow());
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// Until it has appeared the window is nobody's to find, so no peer waits behind its start-up;
+// then it joins once, under its title, and a window that ended first never joins.
+TEST_F(MainWindowTest, TheWindowJoinsTheDesktopOnceItHasAppeared) {
+    StartUp();
+    EXPECT_FALSE(desktop.FindWindow(u"", u"Vomicam"));
+    EXPECT_TRUE(timers.IsRunning(TIMER_JOIN_DESKTOP));
+    timers.Advance(10);
+    ASSERT_TRUE(window->DesktopWindow());
+    EXPECT_EQ(desktop.FindWindow(u"", u"Vomicam"), window->DesktopWindow());
+    EXPECT_FALSE(timers.IsRunning(TIMER_JOIN_DESKTOP));
+
+    window.reset();
+    StartUp();
+    window->OnOK();
+    timers.Advance(10);
+    EXPECT_FALSE(window->DesktopWindow());
 }
 
 TEST_F(MainWindowTest, TheRecorderStartsAfterTheDisplayKeysAndBeforeTheSavePathIsRewritten) {
