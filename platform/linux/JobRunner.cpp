@@ -113,6 +113,7 @@ void Pause() {
 // share beside the program's: the group goes to the lowest weight as well. The kernel takes
 // such a change from a user once per 0.1 s, so a runner started just after another one waits.
 void LowerOwnSchedulingGroup() {
+    if (::getsid(0) != ::getpid()) return;  // never the session of whoever started it
     const int fd = ::open("/proc/self/autogroup", O_WRONLY | O_CLOEXEC);
     if (fd < 0) return;  // a kernel without autogroups
     for (int attempt = 0; attempt < 25 && ::write(fd, "19", 2) < 0 && errno == EAGAIN; ++attempt) Pause();
