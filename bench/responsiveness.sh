@@ -73,9 +73,12 @@ pids+=("$program")
 ./vomicam-send --title Vomicam --wait 30 0 >/dev/null || { echo "the program's window never came" >&2; exit 1; }
 set_phase "before the game"
 
-# The player stands in for a person, not for a load: the ffprobe runs with which it looks at
-# every clip in the folder again and again would otherwise take the processor from the window.
-nice -n 19 "$top/$build/outside/player/scripted-player" --game "$top/$build/outside/game/LoLGame" --marks "$marks" >"$work/player.txt" 2>"$work/player.log" &
+# The player stands in for a person, not for a load: a process for every key press and ffprobe
+# for every clip would otherwise take the processor from the window. So it runs at the lowest
+# share in a session of its own, whose group the kernel may weigh apart from the program's.
+setsid sh -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 "$@"' player \
+  "$top/$build/outside/player/scripted-player" --game "$top/$build/outside/game/LoLGame" --marks "$marks" \
+  >"$work/player.txt" 2>"$work/player.log" &
 player=$!
 # Follows the player's log as it is written rather than polling it: a loop of greps every few
 # milliseconds would itself take the processor from the cuts being timed.
