@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 #include <psapi.h>
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -144,6 +145,27 @@ std::optional<Shortcut> ReadShortcut(const std::filesystem::path& link) {
     if (shortcut) shortcut->Release();
     if (initialised) CoUninitialize();
     return read;
+}
+
+bool OpenAsTheShellDoes(const std::filesystem::path& file) {
+    const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    SHELLEXECUTEINFOW open{};
+    open.cbSize = sizeof open;
+    open.fMask = SEE_MASK_NOASYNC;
+    open.lpVerb = L"open";
+    open.lpFile = file.c_str();
+    open.nShow = SW_SHOWNORMAL;
+    const bool opened = ShellExecuteExW(&open);
+    if (initialised) CoUninitialize();
+    return opened;
+}
+
+std::filesystem::path LocalApplicationData() {
+    PWSTR folder = nullptr;
+    if (FAILED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) return {};
+    std::filesystem::path local = folder;
+    CoTaskMemFree(folder);
+    return local;
 }
 
 }  // namespace platform_win32::probes

@@ -62,5 +62,10 @@ struct Shortcut {
 };
 // What a shell shortcut (.lnk) starts and where; nothing when it cannot be read.
 std::optional<Shortcut> ReadShortcut(const std::filesystem::path& link);
+// Opens a file as a double click in the shell does (a shortcut starts what it names, in its
+// working folder); false when the shell refused.
+bool OpenAsTheShellDoes(const std::filesystem::path& file);
+// The user's local application data folder, where a per-user installation goes.
+std::filesystem::path LocalApplicationData();
 
 }  // namespace platform_win32::probes

@@ -11,4 +11,8 @@ std::filesystem::path RuntimeFolder();
 // VOMICAM_DATA_DIR, else <local application data>\Vomicam.
 std::filesystem::path DataFolder();
 
+// Makes the folder when missing (its parents as well), open to this user and the system only;
+// true when it is then a real folder, not a link or a file, that can be used.
+bool MakePrivateFolder(const std::filesystem::path& folder);
+
 }  // namespace platform_win32

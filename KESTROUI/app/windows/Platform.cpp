@@ -25,7 +25,8 @@ Platform::Platform(const settings::Installation& installation, const Configurati
                                   platform_win32::MachineJobBound()}),
       codePages(configuration),
       secretBox(NewUserSecretBox()),
-      exchange(configuration) {}
+      exchange(configuration),
+      m_runtimeFolderUsable(platform_win32::MakePrivateFolder(runtimeFolder)) {}
 
 Platform::~Platform() = default;
 

@@ -50,7 +50,8 @@ public:
     Platform(const settings::Installation& installation, const Configuration& configuration);
     ~Platform();
 
-    ports::Desktop* Desktop() { return &m_desktop; }
+    // Nothing when the runtime folder cannot be made or is not a folder of this user's.
+    ports::Desktop* Desktop() { return m_runtimeFolderUsable ? &m_desktop : nullptr; }
     // The main dialog is itself the window that other programs find and message.
     void SetMainWindow(ui::Dialog& dialog) { m_desktop.SetMainWindow(dialog); }
 
@@ -69,6 +70,7 @@ public:
     HttpExchange exchange;
 
 private:
+    bool m_runtimeFolderUsable;
     MainWindowDesktop m_desktop;
 };
 
