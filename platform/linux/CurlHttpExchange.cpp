@@ -107,7 +107,7 @@ ports::HttpReply CurlHttpExchange::Post(const std::string& host, int port, const
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs > 0 ? connectMs : 60000));
     // A peer that drips a byte now and then never trips the idle limit: this bounds the whole.
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs > 0 ? totalMs : 30000));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs > 0 ? totalMs : 90000));
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, WatchIdle);
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &idle);

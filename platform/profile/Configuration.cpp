@@ -29,7 +29,7 @@ int Configuration::CodePage() const { return Integer(u"Text", u"CodePage", 936);
 std::filesystem::path Configuration::SystemDrive() const { return Text(u"Platform", u"SystemDrive"); }
 int Configuration::HttpConnectTimeoutMs() const { return Integer(u"Http", u"ConnectTimeoutMs", 60000); }
 int Configuration::HttpIdleTimeoutMs() const { return Integer(u"Http", u"IdleTimeoutMs", 30000); }
-int Configuration::HttpTotalTimeoutMs() const { return Integer(u"Http", u"TotalTimeoutMs", 30000); }
+int Configuration::HttpTotalTimeoutMs() const { return Integer(u"Http", u"TotalTimeoutMs", 90000); }
 
 int Configuration::ExtractionMaxRunning() const {
     const int configured = Integer(u"Extraction", u"MaxRunning", 0);

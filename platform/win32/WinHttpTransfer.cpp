@@ -55,11 +55,20 @@ std::string Describe(DWORD error) {
 [[noreturn]] void Fail(DWORD error) { throw ports::HttpTransportError(KindOf(error), Describe(error)); }
 [[noreturn]] void FailTimedOut() { Fail(ERROR_WINHTTP_TIMEOUT); }
 
+// The player's own proxy settings where the system can follow them (Windows 8.1 on); the
+// machine's WinHTTP setting before that.
+HINTERNET OpenSession() {
+    if (const HINTERNET automatic = WinHttpOpen(L"Vomicam", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                                WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC))
+        return automatic;
+    return WinHttpOpen(L"Vomicam", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                       WINHTTP_FLAG_ASYNC);
+}
+
 // One session for the process, asynchronous, so that a wait can watch the cancel and the
 // deadline; thread-safe, closed by the system at exit.
 HINTERNET Session() {
-    static const HINTERNET session = WinHttpOpen(L"Vomicam", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                                 WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+    static const HINTERNET session = OpenSession();
     return session;
 }
 
