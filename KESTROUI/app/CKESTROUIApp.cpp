@@ -17,7 +17,7 @@ bool CKESTROUIApp::InitInstance() {
     bool lockUnusable = false;
     const auto lock = app::platform::InstanceLock::TryTake(m_root.RuntimeFolder() / kInstanceLockFile, &lockUnusable);
     if (lockUnusable) return unusableRuntimeFolder();
-    if (!lock || desktop->FindWindow(u"", protocol::kMainWindowTitle)) return false;
+    if (!lock || desktop->FindInstallationWindow(u"", protocol::kMainWindowTitle)) return false;
     CKESTROUIDlg dialog(m_root.MainWindowParts(), [this](ui::Dialog& owner) { return m_root.Dialogs(owner); });
     m_root.SetMainWindow(dialog);
     dialog.DoModal();

@@ -167,7 +167,14 @@ void MainWindow::OnClose() {
     End(IDCANCEL);
 }
 
-void MainWindow::OnOK() { End(IDOK); }
+void MainWindow::OnOK() {
+    // As the close, but the logged-in flag stays as it was.
+    if (m_closing) return;
+    m_closing = true;
+    m_cycle.OnClosing();
+    m_recorder.EndRecorder();
+    End(IDOK);
+}
 
 void MainWindow::End(int result) {
     m_ended = true;

@@ -10,7 +10,7 @@ RecorderControl::RecorderControl(const settings::SettingsFiles& settings, ports:
     : m_settings(settings), m_launcher(launcher), m_desktop(desktop), m_messageBox(messageBox) {}
 
 void RecorderControl::EndLeftoverRecorder() {
-    const auto window = m_desktop.FindWindow(protocol::kRecorderWindowClass, u"");
+    const auto window = m_desktop.FindInstallationWindow(protocol::kRecorderWindowClass, u"");
     const auto owner = window ? m_desktop.WindowProcess(*window) : std::nullopt;
     if (!owner) return;
     m_desktop.SendMessageTimeout(*window, protocol::WM_RECORDER_SHUTDOWN, 0, 0, kShutdownAnswerTime);
@@ -37,14 +37,28 @@ void RecorderControl::ReviveIfEnded(std::int64_t nowSeconds) {
 }
 
 bool RecorderControl::SendToRecorder(std::uint32_t message) {
-    const auto window = m_desktop.FindWindow(protocol::kRecorderWindowClass, u"");
+    const auto window = m_desktop.FindInstallationWindow(protocol::kRecorderWindowClass, u"");
     if (!window) return false;
     return m_desktop.SendMessage(*window, message, 0, 0).has_value();
 }
 
+bool RecorderControl::SendToRecorderOnClose(std::uint32_t message) {
+    const auto window = m_desktop.FindInstallationWindow(protocol::kRecorderWindowClass, u"");
+    if (!window) return false;
+    const bool answered = m_desktop.SendMessageTimeout(*window, message, 0, 0, kShutdownAnswerTime).has_value();
+    m_answeredNothingOnClose = !answered;
+    return answered;
+}
+
 void RecorderControl::OnClose() {
     m_settings.Write(settings::kLoggedIn, 0);
-    if (const auto window = m_desktop.FindWindow(protocol::kRecorderWindowClass, u""))
+    EndRecorder();
+}
+
+void RecorderControl::EndRecorder() {
+    // One that let the close's stop go unanswered is not asked and waited for a second time.
+    if (m_answeredNothingOnClose) return StopRecorder();
+    if (const auto window = m_desktop.FindInstallationWindow(protocol::kRecorderWindowClass, u""))
         m_desktop.SendMessageTimeout(*window, protocol::WM_RECORDER_SHUTDOWN, 0, 0, kShutdownAnswerTime);
     StopRecorder();
 }

@@ -18,7 +18,7 @@ public:
     RecorderControl(const settings::SettingsFiles& settings, ports::ProcessLauncher& launcher, ports::Desktop& desktop,
                     ports::MessageBox& messageBox);
 
-    // Ends a recorder an earlier run left running (Enter ends the program and leaves it), as
+    // Ends a recorder an earlier run left running (a program that crashed leaves it), as
     // the close would end it, so that one press never makes two clips: its window gets
     // WM_RECORDER_SHUTDOWN, and one of this installation that still owns it kShutdownAnswerTime
     // later is killed. Run before the main window is on the desktop, so nothing reaches it
@@ -38,10 +38,17 @@ public:
     // Sends the message (wParam 0, lParam 0) to the recorder window found now, and waits for
     // its answer; without such a window the message is dropped. True when a recorder answered.
     bool SendToRecorder(std::uint32_t message);
-    // The recorder steps of the close command: logged-in flag "0", WM_RECORDER_SHUTDOWN, then
-    // the termination. A recorder that has not answered the shutdown within
-    // kShutdownAnswerTime is terminated all the same, so a hung one never keeps the program open.
+    // As SendToRecorder, but waits at most kShutdownAnswerTime for the answer: for the close,
+    // which a recorder that never answers must not keep from ending. True when one answered;
+    // when none did, EndRecorder ends it without asking again.
+    bool SendToRecorderOnClose(std::uint32_t message);
+    // The recorder steps of the close command: logged-in flag "0", then EndRecorder.
     void OnClose();
+    // WM_RECORDER_SHUTDOWN, then the termination. A recorder that has not answered the
+    // shutdown within kShutdownAnswerTime is terminated all the same, so a hung one never keeps
+    // the program open. The Enter key's end runs this too: a hidden recorder observing every
+    // key must not outlive its program.
+    void EndRecorder();
 
     static constexpr std::chrono::milliseconds kShutdownAnswerTime{10000};
 
@@ -55,6 +62,7 @@ private:
     ports::MessageBox& m_messageBox;
     std::unique_ptr<ports::ChildProcess> m_recorder;
     std::optional<std::int64_t> m_lastRevival;
+    bool m_answeredNothingOnClose = false;
 };
 
 }  // namespace recording

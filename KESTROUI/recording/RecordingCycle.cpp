@@ -86,7 +86,7 @@ void RecordingCycle::Extract() {
 
 void RecordingCycle::OnClosing() {
     const int finished = m_finishedNotices;
-    if (m_inGameRecording && GameEndedStep())
+    if (m_inGameRecording && GameEndedStep(true))
         m_parts.desktop.ServeOwnWindowsUntil([&] { return m_finishedNotices != finished; }, kCloseFinishWait);
     if (m_extractPending) Extract();
 }
@@ -101,10 +101,11 @@ void RecordingCycle::RecordingStartStep() {
     m_parts.recorder.SendToRecorder(protocol::WM_RECORDER_START);
 }
 
-bool RecordingCycle::GameEndedStep() {
+bool RecordingCycle::GameEndedStep(bool closing) {
     // A tick must not run this step again while the recorder is still answering our stop.
     m_endingGame = true;
-    const bool stopDelivered = m_parts.recorder.SendToRecorder(protocol::WM_RECORDER_STOP);
+    const bool stopDelivered = closing ? m_parts.recorder.SendToRecorderOnClose(protocol::WM_RECORDER_STOP)
+                                       : m_parts.recorder.SendToRecorder(protocol::WM_RECORDER_STOP);
     m_endingGame = false;
     m_parts.timers.KillTimer(TIMER_WATCH_GAME_EXIT);
     m_inGameRecording = false;

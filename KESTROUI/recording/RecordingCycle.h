@@ -67,7 +67,8 @@ public:
     void OnStartButton();
     // The close command, before the recorder is told to shut down: a game being recorded ends
     // as at the game's end (the stop, then at most kCloseFinishWait for the finished recording,
-    // serving only our own window), and the marks of a finished recording are cut at once,
+    // serving only our own window; the stop itself waits at most the recorder's shutdown
+    // time), and the marks of a finished recording are cut at once,
     // since the job runner outlives the program. Nothing a player marked is lost to a close.
     void OnClosing();
     static constexpr std::chrono::milliseconds kCloseFinishWait{10000};
@@ -85,8 +86,9 @@ private:
     void MarkRequest();
     void RestartReminder();
     void RecordingStartStep();
-    // True when a recorder took the stop.
-    bool GameEndedStep();
+    // True when a recorder took the stop. On the close the stop's answer is awaited for a
+    // limited time only.
+    bool GameEndedStep(bool closing = false);
     void Extract();
     void EnsureSaveFolder();
 

@@ -90,7 +90,7 @@ void SettingsEditor::Save(const SettingsControls& controls) {
     m_settings.Write(kAutoDeleteHours, m_interval);
     if (m_startChanged) m_settings.Write(kStartStreamHotkey, m_pendingStart);
     if (controls.recordMode != RecordModeChoice::None) m_settings.Write(kRecordMode, ModeValue(controls.recordMode));
-    if (const auto recorder = m_desktop.FindWindow(protocol::kRecorderWindowClass, u""))
+    if (const auto recorder = m_desktop.FindInstallationWindow(protocol::kRecorderWindowClass, u""))
         m_desktop.SendMessage(*recorder, protocol::WM_RECORDER_SETTINGS_CHANGED, 0, 0);
 }
 

@@ -17,7 +17,7 @@ const char kUsage[] =
 
 // Sends one of our messages to the running recorder; the exit code.
 int Tell(ports::Desktop& desktop, std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam) {
-    const auto window = desktop.FindWindow(protocol::kRecorderWindowClass, u"");
+    const auto window = desktop.FindInstallationWindow(protocol::kRecorderWindowClass, u"");
     const auto result = window ? desktop.SendMessage(*window, message, wParam, lParam) : std::nullopt;
     if (!result) {
         std::fprintf(stderr, "KestroSr: no recorder is running\n");
@@ -51,7 +51,7 @@ int ConfigurePlugin(ports::Desktop& desktop, const std::string& name, const std:
     std::printf("%s: dialog ended with %ld\n", name.c_str(), static_cast<long>(*result));
     std::fflush(stdout);
     if (*result == 1)
-        if (const auto window = desktop.FindWindow(protocol::kRecorderWindowClass, u""))
+        if (const auto window = desktop.FindInstallationWindow(protocol::kRecorderWindowClass, u""))
             desktop.SendMessage(*window, KESTROSR_RELOAD_PLUGINS, 0, 0);
     return 0;
 }

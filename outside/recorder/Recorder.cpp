@@ -163,7 +163,7 @@ void Recorder::WatchMainWindow() {
     m_mainWindowTimer = m_loop.After(kMainWindowCheck, [this] {
         if (!m_capture || m_stopping) return;
         const auto now = std::chrono::steady_clock::now();
-        if (m_desktop.FindWindow(u"", protocol::kMainWindowTitle)) {
+        if (m_desktop.FindInstallationWindow(u"", protocol::kMainWindowTitle)) {
             m_mainWindowSeen = now;
         } else if (now - m_mainWindowSeen >= kMainWindowGone) {
             std::fprintf(stderr, "KestroSr: no window titled \"Vomicam\" for %lld s: the recording is stopped\n",
@@ -239,7 +239,7 @@ void Recorder::CompleteNow() {
 }
 
 void Recorder::Notify(std::uint32_t message, std::uint64_t wParam) {
-    if (const auto main = m_desktop.FindWindow(u"", protocol::kMainWindowTitle))
+    if (const auto main = m_desktop.FindInstallationWindow(u"", protocol::kMainWindowTitle))
         m_desktop.SendMessage(*main, message, wParam, 0);
 }
 

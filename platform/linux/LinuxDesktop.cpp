@@ -66,6 +66,16 @@ std::optional<pid_t> SameUserPeer(int fd) {
 
 bool SameUser(int fd) { return SameUserPeer(fd).has_value(); }
 
+// Whether the process runs a program that lies in this process's current folder (the same
+// device and inode).
+bool RunsProgramOfCurrentFolder(std::uint32_t pid) {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    struct stat theirs {}, ours {};
+    return !error && ::stat(program.parent_path().c_str(), &theirs) == 0 && ::stat(".", &ours) == 0 &&
+           theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino;
+}
+
 bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
         const auto sent = ::send(fd, data, size, MSG_NOSIGNAL);
@@ -207,6 +217,21 @@ bool LinuxDesktop::IsAlive(ports::WindowId window) const {
 
 std::optional<ports::WindowId> LinuxDesktop::FindWindow(const std::u16string& className,
                                                         const std::u16string& title) {
+    return Find(className, title, false);
+}
+
+std::optional<ports::WindowId> LinuxDesktop::FindInstallationWindow(const std::u16string& className,
+                                                                    const std::u16string& title) {
+    return Find(className, title, true);
+}
+
+bool LinuxDesktop::IsOfThisInstallation(ports::WindowId window) {
+    const auto owner = WindowProcess(window);
+    return owner && RunsProgramOfCurrentFolder(*owner);
+}
+
+std::optional<ports::WindowId> LinuxDesktop::Find(const std::u16string& className, const std::u16string& title,
+                                                  bool installationOnly) {
     const auto wantedClass = text::ToUtf8(className), wantedTitle = text::ToUtf8(title);
     const int listing = ::openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* folder = listing < 0 ? nullptr : ::fdopendir(listing);
@@ -231,7 +256,8 @@ std::optional<ports::WindowId> LinuxDesktop::FindWindow(const std::u16string& cl
         if (!record || (!wantedClass.empty() && record->className != wantedClass) ||
             (!wantedTitle.empty() && record->title != wantedTitle))
             continue;
-        if (!best || record->order < bestOrder || (record->order == bestOrder && *window < *best)) {
+        const bool earlier = !best || record->order < bestOrder || (record->order == bestOrder && *window < *best);
+        if (earlier && (!installationOnly || IsOfThisInstallation(*window))) {
             best = window;
             bestOrder = record->order;
         }

@@ -32,6 +32,10 @@ public:
     void SetTitle(ports::WindowId window, const std::u16string& title) override;
     void UnregisterWindow(ports::WindowId window) override;
     std::optional<ports::WindowId> FindWindow(const std::u16string& className, const std::u16string& title) override;
+    // A window's process is known by the credentials of its socket's listener, its program by
+    // /proc/<pid>/exe.
+    std::optional<ports::WindowId> FindInstallationWindow(const std::u16string& className,
+                                                          const std::u16string& title) override;
     std::optional<std::int64_t> SendMessage(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
                                             std::uint64_t lParam) override;
     std::optional<std::int64_t> SendMessageTimeout(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
@@ -67,6 +71,9 @@ private:
     std::string PathOf(ports::WindowId window, const char* suffix) const;
     bool WriteRecord(ports::WindowId window, const OwnWindow& own);
     bool IsAlive(ports::WindowId window) const;
+    std::optional<ports::WindowId> Find(const std::u16string& className, const std::u16string& title,
+                                        bool installationOnly);
+    bool IsOfThisInstallation(ports::WindowId window);
     void RemoveFiles(ports::WindowId window);
     void Accept(int listenFd, ports::WindowId window);
     void Receive(int fd);

@@ -24,6 +24,11 @@ public:
     virtual void UnregisterWindow(WindowId window) = 0;
     // Empty class or title matches any; with several matches, the earliest registered wins.
     virtual std::optional<WindowId> FindWindow(const std::u16string& className, const std::u16string& title) = 0;
+    // As FindWindow, among this installation's windows only: those whose process runs a program
+    // that lies in the folder this process works in, where every program of the installation
+    // runs. Another program's window, however it is titled, never counts.
+    virtual std::optional<WindowId> FindInstallationWindow(const std::u16string& className,
+                                                           const std::u16string& title) = 0;
     // Waits for the handler's result, without a time-out; a vanished window (or one whose owner
     // dies while we wait) answers nothing. While waiting only messages to our own windows are
     // served. A message to one of our own windows calls its handler directly.

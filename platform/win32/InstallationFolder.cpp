@@ -50,6 +50,13 @@ bool RunsInItsInstallationFolder() {
     return !folder.empty() && IsSameFolder(folder, L".");
 }
 
+bool RunsProgramOfCurrentFolder(void* process) {
+    std::wstring image(32768, L'\0');
+    DWORD length = static_cast<DWORD>(image.size());
+    return QueryFullProcessImageNameW(process, 0, image.data(), &length) &&
+           IsSameFolder(std::filesystem::path(image.substr(0, length)).parent_path(), L".");
+}
+
 void ReportForeignFolder(std::string_view program) {
     std::error_code error;
     const std::string here = Utf8OfWide(std::filesystem::current_path(error).native());

@@ -12,6 +12,9 @@ std::filesystem::path ExecutableFolder();
 bool IsSameFolder(const std::filesystem::path& one, const std::filesystem::path& other);
 // Whether the current folder is the executable's folder.
 bool RunsInItsInstallationFolder();
+// Whether a process (a handle that may query it) runs a program that lies in the current folder:
+// one of this installation's, since all of them run there.
+bool RunsProgramOfCurrentFolder(void* process);
 // Says on the error output that the program ends for that reason.
 void ReportForeignFolder(std::string_view program);
 

@@ -1,5 +1,7 @@
 #include "Win32Desktop.h"
 
+#include "InstallationFolder.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -81,6 +83,22 @@ std::optional<ports::WindowId> Win32Desktop::FindWindow(const std::u16string& cl
         FindWindowW(className.empty() ? nullptr : Wide(className), title.empty() ? nullptr : Wide(title));
     if (!window) return std::nullopt;
     return IdOf(window);
+}
+
+std::optional<ports::WindowId> Win32Desktop::FindInstallationWindow(const std::u16string& className,
+                                                                    const std::u16string& title) {
+    for (HWND window = nullptr;;) {
+        window = FindWindowExW(nullptr, window, className.empty() ? nullptr : Wide(className),
+                               title.empty() ? nullptr : Wide(title));
+        if (!window) return std::nullopt;
+        DWORD id = 0;
+        if (!GetWindowThreadProcessId(window, &id) || id == 0) continue;
+        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+        if (!process) continue;
+        const bool ours = RunsProgramOfCurrentFolder(process);
+        CloseHandle(process);
+        if (ours) return IdOf(window);
+    }
 }
 
 std::optional<std::int64_t> Win32Desktop::SendMessage(ports::WindowId window, std::uint32_t message,

@@ -26,6 +26,10 @@ public:
     void SetTitle(ports::WindowId window, const std::u16string& title) override;
     void UnregisterWindow(ports::WindowId window) override;
     std::optional<ports::WindowId> FindWindow(const std::u16string& className, const std::u16string& title) override;
+    // Every top-level window of that class and title in turn, its process's image path compared
+    // with the current folder by volume and file index.
+    std::optional<ports::WindowId> FindInstallationWindow(const std::u16string& className,
+                                                          const std::u16string& title) override;
     std::optional<std::int64_t> SendMessage(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
                                             std::uint64_t lParam) override;
     std::optional<std::int64_t> SendMessageTimeout(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,

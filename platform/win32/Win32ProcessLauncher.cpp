@@ -134,11 +134,7 @@ bool Win32ProcessLauncher::EndLeftover(std::uint32_t pid) {
     // Held from before the check, so the end reaches the process that was checked.
     const HANDLE process = OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
     if (!process) return false;
-    std::wstring image(32768, L'\0');
-    DWORD length = static_cast<DWORD>(image.size());
-    const bool ours = QueryFullProcessImageNameW(process, 0, image.data(), &length) &&
-                      IsSameFolder(std::filesystem::path(image.substr(0, length)).parent_path(), L".");
-    const bool ended = ours && WaitForSingleObject(process, 0) == WAIT_TIMEOUT && TerminateProcess(process, 1);
+    const bool ended = RunsProgramOfCurrentFolder(process) && WaitForSingleObject(process, 0) == WAIT_TIMEOUT && TerminateProcess(process, 1);
     if (ended) WaitForSingleObject(process, kEndLimitMs);
     CloseHandle(process);
     return ended;

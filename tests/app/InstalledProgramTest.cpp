@@ -83,7 +83,7 @@ public:
     }
     std::optional<ports::WindowId> WaitForWindow(const std::u16string& className, const std::u16string& title) {
         std::optional<ports::WindowId> window;
-        WaitUntil([&] { return (window = desktop->FindWindow(className, title)).has_value(); }, 30s);
+        WaitUntil([&] { return (window = desktop->FindInstallationWindow(className, title)).has_value(); }, 30s);
         return window;
     }
     // The main window answers once its start-up is over and its event loop runs.
@@ -194,16 +194,21 @@ TEST_F(InstalledProgram, ASecondStartExitsAtOnceWithoutAWindowOfItsOwn) {
     CloseAndExpectAllGone(first);
 }
 
-TEST_F(InstalledProgram, AnyWindowTitledVomicamOrAHeldLockKeepsTheProgramFromRunning) {
+// Another program's window titled "Vomicam" (a folder's window, the help viewer) is not ours.
+TEST_F(InstalledProgram, AStrangersWindowTitledVomicamLetsTheProgramRun) {
+    ASSERT_TRUE(desktop->RegisterWindow(u"CabinetWClass", u"Vomicam", {}));
+    const pid_t program = Start();
+    ASSERT_TRUE(MainWindowIsUp());
+    EXPECT_EQ(WindowsTitledVomicam(), 2);
+    EXPECT_TRUE(WaitForWindow(u"OBSWindowClass", u"")) << "its recorder runs";
+    CloseAndExpectAllGone(program);
+}
+
+TEST_F(InstalledProgram, ARunningProgramOrAHeldLockKeepsTheProgramFromRunning) {
     const struct {
         const char* name;
         std::function<std::function<void()>(InstalledProgram&)> arrange;  // returns the undo
     } cases[] = {
-        {"another program's window titled Vomicam",
-         [](InstalledProgram& t) {
-             const auto window = t.desktop->RegisterWindow(u"SomeOtherClass", u"Vomicam", {});
-             return std::function<void()>([&t, window] { t.desktop->UnregisterWindow(*window); });
-         }},
         {"a start that holds the lock but has no title yet",
          [](InstalledProgram& t) {
              auto lock = std::shared_ptr<platform_linux::InstanceLock>(platform_linux::InstanceLock::TryTake(

@@ -172,24 +172,24 @@ TEST_F(MainDialogTest, TheControlsOfTemplate102) {
     EXPECT_EQ(dialog->OnNcHitTest(ui::Point{300, 100}), ui::HitArea::Caption) << "dragged by its free surface";
 }
 
-TEST_F(MainDialogTest, EnterEndsWithOKAndLeavesTheRecorderWhileEscapeCloses) {
+// Every way out ends the recorder: a hidden one observing every key must not outlive us.
+TEST_F(MainDialogTest, EnterEndsWithOKEscapeAndEveryCloseWithCancelAndEachEndsTheRecorder) {
     const struct {
         const char* name;
         std::function<void(CKESTROUIDlg&)> act;
         int result;
-        bool recorderEnded;
     } cases[] = {
-        {"Enter", [](CKESTROUIDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, ui::IDOK, false},
-        {"Escape", [](CKESTROUIDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, ui::IDCANCEL, true},
-        {"the window manager's close", [](CKESTROUIDlg& d) { d.close(); }, ui::IDCANCEL, true},
-        {"the close button", [](CKESTROUIDlg& d) { d.SendCommand(2); }, ui::IDCANCEL, true},
+        {"Enter", [](CKESTROUIDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, ui::IDOK},
+        {"Escape", [](CKESTROUIDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, ui::IDCANCEL},
+        {"the window manager's close", [](CKESTROUIDlg& d) { d.close(); }, ui::IDCANCEL},
+        {"the close button", [](CKESTROUIDlg& d) { d.SendCommand(2); }, ui::IDCANCEL},
     };
     for (const auto& c : cases) {
         launcher.terminated.clear();
         auto dialog = Make();
         QTimer::singleShot(0, dialog.get(), [&] { c.act(*dialog); });
         EXPECT_EQ(dialog->DoModal(), c.result) << c.name;
-        EXPECT_EQ(launcher.terminated.size(), c.recorderEnded ? 1u : 0u) << c.name;
+        EXPECT_EQ(launcher.terminated.size(), 1u) << c.name;
     }
 }
 

@@ -334,7 +334,6 @@ TEST_F(MainWindowTest, TheCommandsTable) {
          [](MainWindowTest& t) { t.settingsFiles.Write(settings::kLoggedIn, 2); }, [](MainWindow& w) { w.OnClipLibrary(); },
          {"dialog clip library"}},
         {"start is a mark request", {}, [](MainWindow& w) { w.OnStart(); }, {"timer 5 900000"}},
-        {"OK ends the window and leaves the recorder", {}, [](MainWindow& w) { w.OnOK(); }, {"view: end 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,6 +394,20 @@ TEST_F(MainWindowTest, CloseLogsOutTellsTheRecorderWithinTenSecondsAndEndsOnce) 
     EXPECT_EQ(closesWhileTelling, 1);
     EXPECT_EQ(launcher.terminated.size(), 1u);
     EXPECT_EQ(log, EventLog{"view: end 2"});
+}
+
+// Enter ends the program as the close does, recorder and all, but keeps the player logged in.
+TEST_F(MainWindowTest, OkEndsTheRecorderAsTheCloseDoesAndKeepsTheLoggedInFlag) {
+    Open();
+    settingsFiles.Write(settings::kLoggedIn, 1);
+    log.clear();
+
+    window->OnOK();
+
+    EXPECT_EQ(settingsFiles.Read(settings::kLoggedIn), 1);
+    EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_SHUTDOWN});
+    EXPECT_EQ(launcher.terminated, std::vector<std::uint32_t>{window->RecorderPid()});
+    EXPECT_EQ(log, EventLog{"view: end 1"});
 }
 
 }  // namespace

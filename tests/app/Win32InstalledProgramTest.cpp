@@ -42,8 +42,9 @@ protected:
             if (const auto box = desktop.FindWindow(u"#32770", u"KESTROUI");
                 box && desktop.WindowProcess(*box) == program.Id() && IsShown(*box))
                 desktop.SendMessageTimeout(*box, WM_CLOSE, 0, 0, 5s);
-            if (const auto window = desktop.FindWindow(u"", protocol::kMainWindowTitle)) return window;
-            std::this_thread::sleep_for(50ms);
+            if (const auto window = desktop.FindInstallationWindow(u"", protocol::kMainWindowTitle)) return window;
+            // A message the program sends to one of this test's windows is answered meanwhile.
+            desktop.ServeOwnWindowsUntil([] { return false; }, 50ms);
         }
         return std::nullopt;
     }
@@ -69,6 +70,47 @@ TEST_F(Win32InstalledProgram, ShowsOneWindowTitledVomicamThatAnotherProgramClose
     desktop.SendMessageTimeout(*window, WM_CLOSE, 0, 0, 30s);
     EXPECT_EQ(program.WaitForExit(60s), std::optional<std::uint32_t>(0));
     EXPECT_FALSE(desktop.FindWindow(u"", protocol::kMainWindowTitle).has_value());
+}
+
+// The help viewer and Explorer title their windows "Vomicam" too, and another installation's
+// recorder owns a window of the recorder's class: none of them keeps the program from starting,
+// and none is sent anything.
+TEST_F(Win32InstalledProgram, StrangersWindowsTitledVomicamOrOfTheRecordersClassAreLeftAlone) {
+    int strangersReceived = 0;
+    const auto count = [&](std::uint32_t, std::uint64_t, std::uint64_t) { return std::int64_t{++strangersReceived}; };
+    ASSERT_TRUE(desktop.RegisterWindow(u"HH Parent", protocol::kMainWindowTitle, count));
+    ASSERT_TRUE(desktop.RegisterWindow(u"CabinetWClass", protocol::kMainWindowTitle, count));
+    ASSERT_TRUE(desktop.RegisterWindow(protocol::kRecorderWindowClass, u"KestroSr", count));
+    StartedProgram program(installation.Root() / "KESTROUI.exe");
+    ASSERT_TRUE(program.Started());
+    const auto window = MainWindow(program);
+    ASSERT_TRUE(window.has_value()) << "the program starts";
+    EXPECT_EQ(desktop.WindowProcess(*window), program.Id());
+    desktop.SendMessageTimeout(*window, WM_CLOSE, 0, 0, 30s);
+    desktop.ServeOwnWindowsUntil([&] { return program.WaitForExit(0ms).has_value(); }, 60s);
+    EXPECT_EQ(program.WaitForExit(0ms), std::optional<std::uint32_t>(0));
+    EXPECT_EQ(strangersReceived, 0);
+}
+
+// Enter is the OK command: the program ends and so does its recorder, which would otherwise
+// go on observing every key with nobody to tell.
+TEST_F(Win32InstalledProgram, EnterEndsTheProgramAndItsRecorder) {
+    fs::copy_file(BuildDir() / "outside/recorder/windows/KestroSr.exe", installation.Root() / "KestroSr.exe");
+    fs::copy_file(BuildDir() / "platform/obsapi/obsapi.dll", installation.Root() / "obsapi.dll");
+    StartedProgram program(installation.Root() / "KESTROUI.exe");
+    ASSERT_TRUE(program.Started());
+    const auto window = MainWindow(program);
+    ASSERT_TRUE(window.has_value());
+    std::optional<ports::WindowId> recorder;
+    ASSERT_TRUE(desktop.ServeOwnWindowsUntil(
+        [&] { return (recorder = desktop.FindInstallationWindow(protocol::kRecorderWindowClass, u"")).has_value(); },
+        30s));
+    constexpr std::uint32_t WM_COMMAND = 0x0111, IDOK = 1;
+    desktop.SendMessageTimeout(*window, WM_COMMAND, IDOK, 0, 30s);
+    EXPECT_EQ(program.WaitForExit(60s), std::optional<std::uint32_t>(0));
+    EXPECT_TRUE(desktop.ServeOwnWindowsUntil(
+        [&] { return platform_win32::probes::ProgramsRunningFrom(installation.Root()).empty(); }, 30s))
+        << "no recorder is left running";
 }
 
 TEST(Win32GameStandIn, ItsWindowIsFoundByTheGamesClassAndTitleUntilItIsClosed) {

@@ -118,7 +118,7 @@ protected:
         std::optional<ports::WindowId> window;
         WaitUntil(
             [&] {
-                window = desktop.FindWindow(u"#32770", u"Vomicam");
+                window = desktop.FindInstallationWindow(u"#32770", u"Vomicam");
                 return window && desktop.SendMessageTimeout(*window, 0, 0, 0, 5s).has_value();
             },
             120s);

@@ -11,6 +11,7 @@
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxProcessLauncher.h"
 #include "platform/profile/ProfileFiles.h"
+#include "tests/support/MainWindowRelay.h"
 #include "tests/support/RealProcesses.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempInstallation.h"
@@ -33,11 +34,13 @@ protected:
         desktop = platform_linux::LinuxDesktop::Open(installation.RuntimeFolder());
         ASSERT_TRUE(desktop);
         control = std::make_unique<RecorderControl>(settingsFiles, launcher, *desktop, boxes);
-        mainWindow = desktop->RegisterWindow(u"KESTROUI", protocol::kMainWindowTitle,
+        mainWindow = desktop->RegisterWindow(kRelayTargetClass, u"",
                                              [this](std::uint32_t message, std::uint64_t, std::uint64_t) {
                                                  notices.push_back(message);
                                                  return std::int64_t{0};
                                              });
+        relay = std::make_unique<MainWindowRelay>(installation.Root(), launcher, *desktop);
+        ASSERT_TRUE(relay->Started());
     }
     void TearDown() override {
         if (control) control->StopRecorder();
@@ -61,6 +64,7 @@ protected:
     ScriptedMessageBox boxes;
     std::unique_ptr<RecorderControl> control;
     std::optional<ports::WindowId> mainWindow;
+    std::unique_ptr<MainWindowRelay> relay;
     std::vector<std::uint32_t> notices;
 };
 
@@ -90,6 +94,7 @@ TEST_F(RecorderFaults, ARecorderThatCrashedWhileRecordingIsSkippedWithoutAWord) 
     });
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_FALSE(Noticed(protocol::WM_RECORDER_FINISHED));
+    relay.reset();  // the test's stand-in of the main window works there too
     EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s))
         << "the capture went with its recorder";
 }
@@ -106,7 +111,28 @@ TEST_F(RecorderFaults, AHungRecorderKeepsTheCloseNoLongerThanItsShutdownAnswerTi
                                                 RecorderControl::kShutdownAnswerTime + 10s));
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(WaitUntil([&] { return ::kill(pid, 0) != 0; }, 10s)) << "the hung recorder was ended";
+    relay.reset();  // the test's stand-in of the main window works there too
     EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s));
+}
+
+// A close during a game: the stop that a hung recorder never answers is given up after its
+// answer time, and the recorder is then ended without a second wait.
+TEST_F(RecorderFaults, AHungRecorderKeepsTheCloseOfAGameNoLongerThanOneAnswerTime) {
+    control->StartRecorder();
+    ASSERT_TRUE(PumpUntil([&] { return desktop->FindWindow(protocol::kRecorderWindowClass, u"").has_value(); }, 10s));
+    ASSERT_TRUE(control->SendToRecorder(protocol::WM_RECORDER_START));
+    ASSERT_TRUE(PumpUntil([&] { return Noticed(protocol::WM_RECORDER_STARTED); }, 10s));
+    const auto pid = static_cast<pid_t>(control->RecorderPid());
+    ::kill(pid, SIGSTOP);
+
+    // Within one answer time and a margin; a second wait would take twice as long.
+    MustReturn(
+        [&] {
+            EXPECT_FALSE(control->SendToRecorderOnClose(protocol::WM_RECORDER_STOP));
+            control->OnClose();
+        },
+        std::chrono::duration_cast<std::chrono::seconds>(RecorderControl::kShutdownAnswerTime + 5s));
+    EXPECT_TRUE(WaitUntil([&] { return ::kill(pid, 0) != 0; }, 10s)) << "the hung recorder was ended";
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 #include <thread>
 
 #include "DesktopPeer.h"
+#include "tests/support/MainWindowRelay.h"
 #include "tests/support/TempInstallation.h"
 #include "platform/linux/DesktopWire.h"
 #include "platform/linux/LinuxDesktop.h"
+#include "platform/linux/LinuxProcessLauncher.h"
 
 namespace fs = std::filesystem;
 using platform_linux::LinuxDesktop;
@@ -86,6 +88,22 @@ TEST_F(LinuxDesktopTest, FindsByClassTitleOrBothAndFollowsTitleChanges) {
     EXPECT_EQ(desktop->FindWindow(u"OBSWindowClass", u""), second);
     EXPECT_FALSE(fs::exists(install.RuntimeFolder() / (desktop_wire::WindowName(*first) + ".window")));
     EXPECT_FALSE(desktop->RegisterWindow(u"Bad\nClass", u"t", {})) << "a name that could forge a record line";
+}
+
+// The test program does not lie in the installation (its current folder); the relay, copied
+// there, does. Whatever their order, only the relay's window is the installation's.
+TEST_F(LinuxDesktopTest, AnInstallationsWindowIsOneWhoseProcessRunsAProgramOfItsFolder) {
+    const auto stranger = desktop->RegisterWindow(kRelayTargetClass, u"Vomicam", {});
+    ASSERT_TRUE(stranger);
+    EXPECT_FALSE(desktop->FindInstallationWindow(u"", u"Vomicam")) << "this test's own window is no exception";
+    platform_linux::LinuxProcessLauncher launcher;
+    MainWindowRelay relay(install.Root(), launcher, *desktop);
+    ASSERT_TRUE(relay.Started());
+    const auto ours = desktop->FindInstallationWindow(u"", u"Vomicam");
+    ASSERT_TRUE(ours);
+    EXPECT_NE(ours, stranger);
+    EXPECT_EQ(desktop->FindWindow(u"", u"Vomicam"), stranger) << "by its title alone the earliest wins";
+    EXPECT_FALSE(desktop->FindInstallationWindow(u"OBSWindowClass", u""));
 }
 
 TEST_F(LinuxDesktopTest, AnotherProcessAnswersWithFullWidthParameters) {

@@ -64,6 +64,25 @@ TEST_F(RecorderStandIn, RecordsIntoTheSavePathWrittenAfterItStartedAndReportsThe
     EXPECT_EQ(Count(protocol::WM_RECORDER_FINISHED), 1);
 }
 
+// A folder's window or the help viewer is titled "Vomicam" too, and may have come first: the
+// notices go to the window of this installation's program only.
+TEST_F(RecorderStandIn, ItsNoticesReachTheInstallationsMainWindowAndNoStrangerTitledAlike) {
+    int strangerReceived = 0;
+    relay.reset();
+    ASSERT_TRUE(desktop->RegisterWindow(u"CabinetWClass", u"Vomicam", [&](std::uint32_t, std::uint64_t, std::uint64_t) {
+        ++strangerReceived;
+        return std::int64_t{0};
+    }));
+    relay = std::make_unique<MainWindowRelay>(install.Root(), launcher, *desktop);
+    ASSERT_TRUE(relay->Started());
+    ASSERT_TRUE(StartRecorder());
+    const auto saveFolder = install.SystemDrive() / "kestroTemp";
+    WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));
+    RecordOnce(saveFolder);
+    EXPECT_EQ(Count(protocol::WM_RECORDER_STARTED), 1);
+    EXPECT_EQ(strangerReceived, 0);
+}
+
 TEST_F(RecorderStandIn, TheRecordingIsACompleteVideoAtTheProfileSize) {
     ASSERT_TRUE(StartRecorder());
     const auto saveFolder = install.SystemDrive() / "kestroTemp";
@@ -177,7 +196,7 @@ TEST_F(RecorderStandIn, ARecordingStopsTenSecondsAfterTheMainWindowHasGone) {
     EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
     ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
     // The main program ends through OK: its window goes, the recorder stays.
-    desktop->UnregisterWindow(*desktop->FindWindow(u"", protocol::kMainWindowTitle));
+    CloseMainWindow();
     const auto gone = std::chrono::steady_clock::now();
     const auto pid = static_cast<pid_t>(recorder->Id());
     PumpFor(std::chrono::milliseconds(8000));

@@ -22,14 +22,21 @@ StandInFixture::StandInFixture() {
     WriteProfile(u"Video", u"BaseHeight", u"120");
     WriteProfile(u"Video", u"FPS", u"10");
     desktop = platform_linux::LinuxDesktop::Open(install.RuntimeFolder());
-    desktop->RegisterWindow(u"KESTROUI", u"Vomicam", [this](std::uint32_t message, std::uint64_t w, std::uint64_t) {
+    ownWindow = desktop->RegisterWindow(kRelayTargetClass, u"", [this](std::uint32_t message, std::uint64_t w, std::uint64_t) {
         received.push_back({message, w});
         return std::int64_t{0};
     });
+    relay = std::make_unique<MainWindowRelay>(install.Root(), launcher, *desktop);
 }
 
 StandInFixture::~StandInFixture() {
     if (recorder) recorder->Terminate();
+}
+
+void StandInFixture::CloseMainWindow() {
+    if (ownWindow) desktop->UnregisterWindow(*ownWindow);
+    ownWindow.reset();
+    relay.reset();
 }
 
 void StandInFixture::WriteProfile(const char16_t* section, const char16_t* key, const std::u16string& value) {

@@ -11,10 +11,11 @@
 
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxProcessLauncher.h"
+#include "tests/support/MainWindowRelay.h"
 #include "tests/support/TempInstallation.h"
 
-// An installation with the built recorder and ffmpeg in it, and a window titled "Vomicam" that
-// records what the recorder sends it, as the main program's would.
+// An installation with the built recorder and ffmpeg in it, and a window titled "Vomicam" there
+// (through the relay) that records what the recorder sends it, as the main program's would.
 class StandInFixture {
 public:
     struct Received {
@@ -34,11 +35,15 @@ public:
     bool StartRecorder(const std::filesystem::path& errorLog = {});
     std::optional<std::int64_t> SendToRecorder(std::uint32_t message);
     void WriteProfile(const char16_t* section, const char16_t* key, const std::u16string& value);
+    // The window titled "Vomicam" goes, as when the program ends.
+    void CloseMainWindow();
 
     TempInstallation install;
     std::unique_ptr<platform_linux::LinuxDesktop> desktop;
     platform_linux::LinuxProcessLauncher launcher;
     std::unique_ptr<ports::ChildProcess> recorder;
+    std::optional<ports::WindowId> ownWindow;
+    std::unique_ptr<MainWindowRelay> relay;
     std::vector<Received> received;
 };
 

@@ -20,6 +20,8 @@
 #include "platform/ui/Win32MessageBox.h"
 #include "platform/win32/ProcessProbes.h"
 #include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32ProcessLauncher.h"
+#include "tests/support/MainWindowRelay.h"
 #include "tests/support/Mp4Samples.h"
 #include "tests/support/TempInstallation.h"
 
@@ -52,12 +54,14 @@ protected:
         SetProfile(protocol::kSavePathKey, (saveFolder / "kestro.mp4").u16string());
         SetProfile(u"BaseWidth", u"320");
         SetProfile(u"BaseHeight", u"240");
-        main = desktop.RegisterWindow(u"VomicamTestMain", protocol::kMainWindowTitle,
+        main = desktop.RegisterWindow(kRelayTargetClass, u"",
                                       [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t) {
                                           notices.push_back({message, wParam});
                                           return std::int64_t{0};
                                       });
         EXPECT_TRUE(main.has_value());
+        relay = std::make_unique<MainWindowRelay>(installation.Root(), launcher, desktop);
+        EXPECT_TRUE(relay->Started()) << "the window titled \"Vomicam\", from the installation";
     }
 
     void SetProfile(std::u16string_view key, const std::u16string& value) {
@@ -106,7 +110,9 @@ protected:
     TempInstallation installation{TempInstallation::CurrentFolder::Enter};
     fs::path saveFolder = installation.Root() / u8"高光 录像";
     platform_win32::Win32Desktop desktop;
+    platform_win32::Win32ProcessLauncher launcher;
     std::optional<ports::WindowId> main;
+    std::unique_ptr<MainWindowRelay> relay;
     std::vector<Notice> notices;
 };
 

@@ -186,4 +186,32 @@ TEST_F(RecorderControlTest, WithoutALeftoverRecorderNobodyIsTold) {
     EXPECT_TRUE(desktop.ServeTimeouts().empty());
 }
 
+// The close's stop went unanswered: the recorder is hung or gone, so the close does not wait
+// for it a second time.
+TEST_F(RecorderControlTest, ARecorderThatLeftTheClosesStopUnansweredIsEndedWithoutAnotherWait) {
+    control.StartRecorder();
+    desktop.AddForeignWindow(u"OBSWindowClass", u"KestroSr",
+                             [](const FakeDesktop::Sent&) { return std::optional<std::int64_t>(); });
+    EXPECT_FALSE(control.SendToRecorderOnClose(protocol::WM_RECORDER_STOP));
+    control.OnClose();
+    EXPECT_EQ(desktop.SentNumbers(), std::vector<std::uint32_t>{protocol::WM_RECORDER_STOP});
+    EXPECT_EQ(desktop.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{RecorderControl::kShutdownAnswerTime});
+    EXPECT_EQ(launcher.terminated, std::vector<std::uint32_t>{4242u});
+}
+
+// Another installation's recorder, or a stranger's window of the recorder's class, is never told
+// anything: neither the leftover's shutdown at start, nor a start, nor the close's messages.
+TEST_F(RecorderControlTest, AStrangersRecorderWindowIsNeverSentAnything) {
+    const auto stranger = desktop.AddStrangersWindow(u"OBSWindowClass", u"KestroSr");
+    desktop.processes[stranger] = 77;
+    control.EndLeftoverRecorder();
+    control.StartRecorder();
+    EXPECT_FALSE(control.SendToRecorder(protocol::WM_RECORDER_START));
+    EXPECT_FALSE(control.SendToRecorderOnClose(protocol::WM_RECORDER_STOP));
+    control.OnClose();
+    EXPECT_TRUE(desktop.SentMessages().empty());
+    EXPECT_TRUE(desktop.ServeTimeouts().empty()) << "no wait for a stranger to go";
+    EXPECT_EQ(launcher.terminated, std::vector<std::uint32_t>{4242u}) << "only our own recorder is ended";
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "protocol/RecorderMessages.h"
 #include "KESTROUI/recording/RecordingStamp.h"
 #include "KESTROUI/settings/SettingsFiles.h"
+#include "tests/support/MainWindowRelay.h"
 #include "tests/support/RealProcesses.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxProcessLauncher.h"
@@ -37,12 +38,14 @@ protected:
         desktop = platform_linux::LinuxDesktop::Open(installation.RuntimeFolder());
         ASSERT_TRUE(desktop);
         control = std::make_unique<RecorderControl>(settingsFiles, launcher, *desktop, boxes);
-        mainWindow = desktop->RegisterWindow(u"KESTROUI", protocol::kMainWindowTitle,
+        mainWindow = desktop->RegisterWindow(kRelayTargetClass, u"",
                                              [this](std::uint32_t message, std::uint64_t wParam, std::uint64_t) {
                                                  notices.push_back({message, wParam});
                                                  return std::int64_t{0};
                                              });
         ASSERT_TRUE(mainWindow);
+        relay = std::make_unique<MainWindowRelay>(installation.Root(), launcher, *desktop);
+        ASSERT_TRUE(relay->Started());
     }
     void TearDown() override {
         if (control) control->StopRecorder();
@@ -79,6 +82,7 @@ protected:
     ScriptedMessageBox boxes;
     std::unique_ptr<RecorderControl> control;
     std::optional<ports::WindowId> mainWindow;
+    std::unique_ptr<MainWindowRelay> relay;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> notices;
 };
 
@@ -103,6 +107,7 @@ TEST_F(RecorderProcess, TerminationEndsTheRecorderAndLeavesNoCaptureBehind) {
     control->StopRecorder();
 
     EXPECT_FALSE(ProcessExists(pid));
+    relay.reset();  // the test's stand-in of the main window works there too
     EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s));
 }
 
@@ -115,6 +120,7 @@ TEST_F(RecorderProcess, CloseTellsTheRecorderThenEndsIt) {
 
     EXPECT_EQ(settingsFiles.Read(settings::kLoggedIn), 0);
     EXPECT_FALSE(ProcessExists(pid));
+    relay.reset();  // the test's stand-in of the main window works there too
     EXPECT_TRUE(WaitUntil([&] { return ProcessesWorkingIn(installation.Root()).empty(); }, 15s));
 }
 

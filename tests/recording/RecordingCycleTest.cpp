@@ -390,6 +390,8 @@ TEST_F(RecordingCycleTest, AClosingDuringAGameStopsTheRecordingAndCutsItsMarksAt
     launcher.launched.clear();
     cycle.OnClosing();
     EXPECT_EQ(desktop.SentNumbers().back(), protocol::WM_RECORDER_STOP);
+    EXPECT_EQ(desktop.TimeoutsGiven(), std::vector<std::chrono::milliseconds>{RecorderControl::kShutdownAnswerTime})
+        << "a recorder that never answers the stop must not keep the program from closing";
     EXPECT_EQ(desktop.ServeTimeouts(), std::vector<std::chrono::milliseconds>{RecordingCycle::kCloseFinishWait});
     EXPECT_EQ(launcher.launched.size(), 4u) << "a clip and a picture per mark, without waiting for a timer";
     EXPECT_FALSE(timers.IsRunning(TIMER_EXTRACT_CLIPS));

@@ -7,6 +7,13 @@ ports::WindowId FakeDesktop::AddForeignWindow(const std::u16string& className, c
     return id;
 }
 
+ports::WindowId FakeDesktop::AddStrangersWindow(const std::u16string& className, const std::u16string& title,
+                                                ForeignHandler handler) {
+    const auto id = AddForeignWindow(className, title, std::move(handler));
+    m_windows[id].isStrangers = true;
+    return id;
+}
+
 void FakeDesktop::RemoveWindow(ports::WindowId window) { m_windows.erase(window); }
 
 std::optional<std::int64_t> FakeDesktop::Deliver(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
@@ -19,7 +26,7 @@ std::optional<std::int64_t> FakeDesktop::Deliver(ports::WindowId window, std::ui
 
 std::optional<ports::WindowId> FakeDesktop::OwnWindow(const std::u16string& className,
                                                       const std::u16string& title) const {
-    return Find(className, title, true);
+    return Find(className, title, Among::Own);
 }
 
 std::vector<std::uint32_t> FakeDesktop::SentNumbers() const {
@@ -46,7 +53,12 @@ void FakeDesktop::SetTitle(ports::WindowId window, const std::u16string& title) 
 }
 
 std::optional<ports::WindowId> FakeDesktop::FindWindow(const std::u16string& className, const std::u16string& title) {
-    return Find(className, title, false);
+    return Find(className, title, Among::All);
+}
+
+std::optional<ports::WindowId> FakeDesktop::FindInstallationWindow(const std::u16string& className,
+                                                                   const std::u16string& title) {
+    return Find(className, title, Among::Installation);
 }
 
 std::optional<std::int64_t> FakeDesktop::SendMessage(ports::WindowId window, std::uint32_t message,
@@ -86,9 +98,10 @@ bool FakeDesktop::ServeOwnWindowsUntil(const std::function<bool()>& done, std::c
 }
 
 std::optional<ports::WindowId> FakeDesktop::Find(const std::u16string& className, const std::u16string& title,
-                                                 bool ownOnly) const {
+                                                 Among among) const {
     for (const auto& [id, window] : m_windows) {
-        if (ownOnly && !window.isOwn) continue;
+        if (among == Among::Own && !window.isOwn) continue;
+        if (among == Among::Installation && window.isStrangers) continue;
         if (!className.empty() && window.className != className) continue;
         if (!title.empty() && window.title != title) continue;
         return id;

@@ -27,6 +27,10 @@ public:
 
     ports::WindowId AddForeignWindow(const std::u16string& className, const std::u16string& title,
                                      ForeignHandler handler = {});
+    // A window of a program that is not of this installation (Explorer's folder window, a help
+    // viewer, another installation's recorder): FindInstallationWindow passes it by.
+    ports::WindowId AddStrangersWindow(const std::u16string& className, const std::u16string& title,
+                                       ForeignHandler handler = {});
     void RemoveWindow(ports::WindowId window);
     // Calls our own window's handler; nothing when it does not exist.
     std::optional<std::int64_t> Deliver(ports::WindowId window, std::uint32_t message, std::uint64_t wParam = 0,
@@ -44,6 +48,8 @@ public:
     void SetTitle(ports::WindowId window, const std::u16string& title) override;
     void UnregisterWindow(ports::WindowId window) override { RemoveWindow(window); }
     std::optional<ports::WindowId> FindWindow(const std::u16string& className, const std::u16string& title) override;
+    std::optional<ports::WindowId> FindInstallationWindow(const std::u16string& className,
+                                                          const std::u16string& title) override;
     std::optional<std::int64_t> SendMessage(ports::WindowId window, std::uint32_t message, std::uint64_t wParam,
                                             std::uint64_t lParam) override;
     // As SendMessage; the time-out given is kept for the test to check.
@@ -66,9 +72,11 @@ private:
         Handler own;
         ForeignHandler foreign;
         bool isOwn = false;
+        bool isStrangers = false;
     };
+    enum class Among { All, Own, Installation };
     std::optional<ports::WindowId> Find(const std::u16string& className, const std::u16string& title,
-                                        bool ownOnly) const;
+                                        Among among) const;
 
     std::map<ports::WindowId, Window> m_windows;  // ordered by id, so the earliest registered wins
     ports::WindowId m_next = 1;

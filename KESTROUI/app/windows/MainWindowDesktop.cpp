@@ -44,6 +44,11 @@ std::optional<ports::WindowId> MainWindowDesktop::FindWindow(const std::u16strin
     return m_windows.FindWindow(className, title);
 }
 
+std::optional<ports::WindowId> MainWindowDesktop::FindInstallationWindow(const std::u16string& className,
+                                                                         const std::u16string& title) {
+    return m_windows.FindInstallationWindow(className, title);
+}
+
 std::optional<std::int64_t> MainWindowDesktop::SendMessage(ports::WindowId window, std::uint32_t message,
                                                            std::uint64_t wParam, std::uint64_t lParam) {
     return m_windows.SendMessage(window, message, wParam, lParam);
