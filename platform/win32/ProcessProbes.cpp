@@ -28,14 +28,6 @@ std::uint32_t OwnPriorityClass() { return GetPriorityClass(GetCurrentProcess());
 
 bool InputIsCharacterDevice() { return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_CHAR; }
 
-std::uint32_t OwnParent() {
-    DWORD parent = 0;
-    EveryProcess([&](const PROCESSENTRY32W& entry) {
-        if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
-    });
-    return parent;
-}
-
 std::vector<std::uint32_t> ChildrenNamed(std::u16string_view executable, std::uint32_t parent) {
     const std::wstring name(executable.begin(), executable.end());
     std::vector<std::uint32_t> children;
@@ -44,23 +36,6 @@ std::vector<std::uint32_t> ChildrenNamed(std::u16string_view executable, std::ui
             children.push_back(entry.th32ProcessID);
     });
     return children;
-}
-
-std::vector<RunningProgram> ProgramsRunningFrom(const std::filesystem::path& folder) {
-    std::error_code error;
-    const auto root = std::filesystem::weakly_canonical(folder, error).wstring();
-    std::vector<RunningProgram> running;
-    EveryProcess([&](const PROCESSENTRY32W& entry) {
-        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
-        if (!process) return;
-        std::wstring image(32768, L'\0');
-        DWORD length = static_cast<DWORD>(image.size());
-        if (QueryFullProcessImageNameW(process, 0, image.data(), &length) && length > root.size() &&
-            _wcsnicmp(image.c_str(), root.c_str(), root.size()) == 0 && (image[root.size()] == L'\\'))
-            running.push_back({entry.th32ProcessID, std::u16string(entry.szExeFile, entry.szExeFile + wcslen(entry.szExeFile))});
-        CloseHandle(process);
-    });
-    return running;
 }
 
 void End(std::uint32_t pid) {
@@ -147,6 +122,15 @@ std::optional<Shortcut> ReadShortcut(const std::filesystem::path& link) {
     return read;
 }
 
+ExclusiveHold::ExclusiveHold(const std::filesystem::path& file) {
+    const HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) m_handle = handle;
+}
+
+ExclusiveHold::~ExclusiveHold() {
+    if (m_handle) CloseHandle(m_handle);
+}
+
 bool OpenAsTheShellDoes(const std::filesystem::path& file) {
     const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     SHELLEXECUTEINFOW open{};
@@ -158,6 +142,34 @@ bool OpenAsTheShellDoes(const std::filesystem::path& file) {
     const bool opened = ShellExecuteExW(&open);
     if (initialised) CoUninitialize();
     return opened;
+}
+
+std::vector<TopWindow> VisibleWindowsOf(std::uint32_t pid) {
+    struct Search {
+        DWORD pid;
+        std::vector<TopWindow> found;
+    } search{pid, {}};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(context);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != wanted.pid || !IsWindowVisible(window)) return TRUE;
+            wchar_t title[256]{};
+            const int length = GetWindowTextW(window, title, 256);
+            wanted.found.push_back({reinterpret_cast<std::uintptr_t>(window), std::u16string(title, title + length)});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::filesystem::path Desktop() {
+    PWSTR folder = nullptr;
+    if (FAILED(SHGetKnownFolderPath(FOLDERID_Desktop, 0, nullptr, &folder))) return {};
+    std::filesystem::path desktop = folder;
+    CoTaskMemFree(folder);
+    return desktop;
 }
 
 std::filesystem::path LocalApplicationData() {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "RunningInstallation.h"
+
 // What the Windows tests ask of processes and no port does: the calling process's priority
 // class, standard input and parent, the children of a process by executable name, ending one,
 // appending to a file in one write that other processes' appends never split, a program
@@ -19,14 +21,10 @@ namespace platform_win32::probes {
 std::uint32_t OwnPriorityClass();
 // Whether standard input is a character device: NUL, for a process without a console.
 bool InputIsCharacterDevice();
-std::uint32_t OwnParent();
+using platform_win32::OwnParent;
 std::vector<std::uint32_t> ChildrenNamed(std::u16string_view executable, std::uint32_t parent);
-// The running processes whose executable lies in that folder or below.
-struct RunningProgram {
-    std::uint32_t id;
-    std::u16string name;  // the executable's name
-};
-std::vector<RunningProgram> ProgramsRunningFrom(const std::filesystem::path& folder);
+using platform_win32::ProgramsRunningFrom;
+using platform_win32::RunningProgram;
 // Ends the process and waits for it to be gone, at most five seconds.
 void End(std::uint32_t pid);
 void AppendAtOnce(const std::filesystem::path& file, std::string_view bytes);
@@ -54,6 +52,20 @@ private:
     std::uint32_t m_id = 0;
 };
 
+// A file opened without any sharing, as a program that keeps it to itself holds it: nobody can
+// write, replace or delete it while this lives.
+class ExclusiveHold {
+public:
+    explicit ExclusiveHold(const std::filesystem::path& file);
+    ~ExclusiveHold();
+    ExclusiveHold(const ExclusiveHold&) = delete;
+    ExclusiveHold& operator=(const ExclusiveHold&) = delete;
+    bool Held() const { return m_handle != nullptr; }
+
+private:
+    void* m_handle = nullptr;
+};
+
 // The user's Start-menu programs folder.
 std::filesystem::path StartMenuPrograms();
 struct Shortcut {
@@ -65,6 +77,14 @@ std::optional<Shortcut> ReadShortcut(const std::filesystem::path& link);
 // Opens a file as a double click in the shell does (a shortcut starts what it names, in its
 // working folder); false when the shell refused.
 bool OpenAsTheShellDoes(const std::filesystem::path& file);
+// The visible top-level windows of a process, with their titles.
+struct TopWindow {
+    std::uint64_t window;
+    std::u16string title;
+};
+std::vector<TopWindow> VisibleWindowsOf(std::uint32_t pid);
+// The user's desktop folder.
+std::filesystem::path Desktop();
 // The user's local application data folder, where a per-user installation goes.
 std::filesystem::path LocalApplicationData();
 

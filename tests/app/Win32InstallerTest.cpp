@@ -5,8 +5,11 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <thread>
 
 #include "platform/win32/ProcessProbes.h"
+#include "platform/win32/Win32Desktop.h"
 #include "tests/support/TempInstallation.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +68,118 @@ TEST(Win32Installer, InstallsUpgradesAndRemovesKeepingThePlayersFiles) {
     for (const char* file : kPlayers) EXPECT_TRUE(fs::is_regular_file(folder / file)) << file << " stays";
     EXPECT_TRUE(fs::is_regular_file(folder / "VKS/AE2E42C76ADA3F40.VKS")) << "the login's state stays";
     EXPECT_FALSE(fs::exists(probes::StartMenuPrograms() / "Vomicam/Vomicam.lnk"));
+}
+
+// A Vomicam that runs with its recorder keeps its programs from being replaced or removed: the
+// upgrade and the removal ask it to close through its window and wait for it, then do the whole
+// job; a file that still cannot be replaced makes a silent run end with a non-zero status.
+class Win32InstallerWhileRunning : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RunToItsEnd(setup, into), std::optional<std::uint32_t>(0));
+        // Marks the installed programs as an older build's: an upgrade makes them the new ones.
+        for (const char* name : {"KESTROUI.exe", "KestroSr.exe"})
+            std::ofstream(folder / name, std::ios::binary | std::ios::app) << "an older build";
+        fs::current_path(folder);
+    }
+    void TearDown() override {
+        fs::current_path(installation.Root());
+        for (const auto& left : probes::ProgramsRunningFrom(folder)) probes::End(left.id);
+    }
+    // Started as its shortcut starts it; true once its window and its recorder are up.
+    bool StartVomicam() {
+        program = std::make_unique<probes::StartedProgram>(folder / "KESTROUI.exe");
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
+            bool recorder = false;
+            for (const auto& running : probes::ProgramsRunningFrom(folder)) recorder |= running.name == u"KestroSr.exe";
+            if (recorder && desktop.FindInstallationWindow(u"#32770", u"Vomicam")) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+    bool IsTheShippedOne(const char* name) const {
+        return Content(folder / name) == Content(BuildDir() / "packaging/windows/staging" / name);
+    }
+
+    TempInstallation installation{TempInstallation::CurrentFolder::Enter};
+    const fs::path folder = NewTestFolder("running-") / u8"Vomicam 游戏";
+    const fs::path setup = BuildDir() / "VomicamSetup.exe";
+    const std::u16string into = u"/S /D=" + folder.u16string();
+    platform_win32::Win32Desktop desktop;
+    std::unique_ptr<probes::StartedProgram> program;  // Vomicam, as its shortcut starts it
+};
+
+TEST_F(Win32InstallerWhileRunning, AnUpgradeClosesTheRunningProgramAndReplacesEveryProgram) {
+    ASSERT_TRUE(StartVomicam());
+    ASSERT_EQ(RunToItsEnd(setup, into), std::optional<std::uint32_t>(0));
+    EXPECT_EQ(program->WaitForExit(0ms), std::optional<std::uint32_t>(0)) << "closed as the player closes it";
+    EXPECT_TRUE(probes::ProgramsRunningFrom(folder).empty());
+    EXPECT_TRUE(IsTheShippedOne("KESTROUI.exe"));
+    EXPECT_TRUE(IsTheShippedOne("KestroSr.exe"));
+}
+
+TEST_F(Win32InstallerWhileRunning, ARemovalClosesTheRunningProgramAndRemovesWhatShips) {
+    ASSERT_TRUE(StartVomicam());
+    ASSERT_EQ(RunToItsEnd(folder / "uninstall.exe", u"/S _?=" + folder.u16string()), std::optional<std::uint32_t>(0));
+    EXPECT_EQ(program->WaitForExit(0ms), std::optional<std::uint32_t>(0));
+    EXPECT_TRUE(probes::ProgramsRunningFrom(folder).empty());
+    for (const char* file : kShipped) {
+        if (std::string_view(file) == "uninstall.exe") continue;  // it runs, in place
+        EXPECT_FALSE(fs::exists(folder / file)) << file;
+    }
+    for (const char* file : kPlayers) EXPECT_TRUE(fs::is_regular_file(folder / file)) << file << " stays";
+}
+
+TEST_F(Win32InstallerWhileRunning, AFileThatCannotBeReplacedEndsASilentRunWithANonZeroStatus) {
+    probes::ExclusiveHold held(folder / "Help/help.chm");
+    ASSERT_TRUE(held.Held());
+    const auto status = RunToItsEnd(setup, into);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(*status, 0u) << "an upgrade that left an old file in place says so";
+    const auto removal = RunToItsEnd(folder / "uninstall.exe", u"/S _?=" + folder.u16string());
+    ASSERT_TRUE(removal.has_value());
+    EXPECT_NE(*removal, 0u) << "so does a removal that left one";
+}
+
+// The pages a player clicks through: the installer's (welcome, folder, progress, finish, which
+// starts Vomicam and makes the desktop shortcut), then the removal's (it asks first) while that
+// Vomicam runs.
+TEST_F(Win32InstallerWhileRunning, ThePagesInstallStartVomicamAndTheRemovalAsksThenClosesIt) {
+    // Pressing "next", "install", "finish" (the wizard's button 1) until the wizard has gone; each
+    // page names itself after the caption.
+    const auto clickThrough = [&](probes::StartedProgram& wizard, const std::u16string& caption) {
+        constexpr std::uint32_t WM_COMMAND = 0x0111;
+        int pages = 0;
+        for (int i = 0; i < 120 && !wizard.WaitForExit(500ms); ++i)
+            for (const auto& window : probes::VisibleWindowsOf(wizard.Id()))
+                if (window.title.starts_with(caption)) {
+                    desktop.SendMessageTimeout(window.window, WM_COMMAND, 1, 0, 5s);
+                    ++pages;
+                }
+        return pages;
+    };
+    fs::current_path(installation.Root());
+    const fs::path fresh = NewTestFolder("pages-") / u8"Vomicam 游戏";
+    probes::StartedProgram setupWizard(setup, u"/D=" + fresh.u16string());
+    EXPECT_GE(clickThrough(setupWizard, u"Vomicam 安装"), 3) << "welcome, folder and finish, in Chinese";
+    EXPECT_EQ(setupWizard.WaitForExit(0ms), std::optional<std::uint32_t>(0));
+    EXPECT_TRUE(fs::is_regular_file(fresh / "KESTROUI.exe"));
+    EXPECT_TRUE(fs::exists(probes::Desktop() / "Vomicam.lnk")) << "the desktop shortcut the finish page offers";
+
+    fs::current_path(fresh);
+    std::optional<ports::WindowId> started;
+    EXPECT_TRUE(desktop.ServeOwnWindowsUntil(
+        [&] { return (started = desktop.FindInstallationWindow(u"#32770", u"Vomicam")).has_value(); }, 60s))
+        << "the finish page starts Vomicam in its folder";
+
+    probes::StartedProgram removal(fresh / "uninstall.exe", u"_?=" + fresh.u16string());
+    EXPECT_GE(clickThrough(removal, u"Vomicam 卸载"), 2) << "it asks, then it says it is done";
+    EXPECT_EQ(removal.WaitForExit(0ms), std::optional<std::uint32_t>(0));
+    EXPECT_TRUE(probes::ProgramsRunningFrom(fresh).empty()) << "Vomicam was closed first";
+    EXPECT_FALSE(fs::exists(fresh / "KESTROUI.exe"));
+    EXPECT_FALSE(fs::exists(probes::Desktop() / "Vomicam.lnk"));
+    fs::current_path(installation.Root());
 }
 
 }  // namespace

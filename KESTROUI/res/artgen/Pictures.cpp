@@ -295,3 +295,19 @@ QImage RenderIcon() {
     RecDot(p, QPointF(196, 68), 24);
     return image;
 }
+
+QImage RenderInstallerSide() {
+    const QSize size(164, 314);
+    QImage image = Canvas(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    Glow(p, QPointF(size.width() / 2.0, 110), 120, skin::ACCENT);
+    p.drawImage(QRectF(42, 62, 80, 80), RenderIcon());
+    Wordmark(p, QRectF(0, 160, size.width(), 40), 28);
+    p.setFont(skin::Font(12));
+    p.setPen(skin::TEXT_DIM);
+    p.drawText(QRectF(0, 198, size.width(), 20), Qt::AlignCenter, QStringLiteral("精彩时刻  一键留存"));
+    p.end();
+    return image.convertToFormat(QImage::Format_RGB888);
+}

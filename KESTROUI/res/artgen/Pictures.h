@@ -18,3 +18,5 @@ QImage RenderGuidePage(int page);
 QImage RenderPlaceholder();
 // The application icon, 256 x 256 with transparency.
 QImage RenderIcon();
+// The Windows installer's welcome and finish pages' side picture, 164 x 314, opaque.
+QImage RenderInstallerSide();

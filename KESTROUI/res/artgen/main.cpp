@@ -1,6 +1,7 @@
 // Makes every picture and sound of the program from code, so the art is reproducible:
 //   vomicam_artgen <output folder>            the installation's art (bitmaps/, icons/, VKS/), also the
-//                                             icon as a Windows icon file
+//                                             icon as a Windows icon file and the Windows installer's
+//                                             side picture (installer/)
 //   vomicam_artgen --contact-sheet <file.png> one sheet showing every picture
 #include <QBuffer>
 #include <QDataStream>
@@ -38,6 +39,7 @@ std::vector<Picture> Everything() {
         all.push_back({QStringLiteral("DIRECT/%1.jpg").arg(page), RenderGuidePage(page)});
     all.push_back({QStringLiteral("placeholder"), RenderPlaceholder()});
     all.push_back({QStringLiteral("icon 128"), RenderIcon()});
+    all.push_back({QStringLiteral("installer"), RenderInstallerSide()});
     return all;
 }
 
@@ -92,6 +94,7 @@ bool WriteInstallationArt(const QString& out) {
     }
     ok &= Save(RenderIcon(), QStringLiteral("%1/icons/128.png").arg(out), "PNG");
     ok &= SaveBytes(IconFile(RenderIcon()), QStringLiteral("%1/icons/vomicam.ico").arg(out));
+    ok &= Save(RenderInstallerSide(), QStringLiteral("%1/installer/side.bmp").arg(out), "BMP");
     for (int page = 1; page <= 5; ++page)
         ok &= Save(RenderGuidePage(page), QStringLiteral("%1/VKS/DIRECT/%2.jpg").arg(out).arg(page), "JPG", 92);
     ok &= Save(RenderPlaceholder(), QStringLiteral("%1/VKS/75E5C56575CACA06.VKS").arg(out), "PNG");
