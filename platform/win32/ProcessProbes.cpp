@@ -7,7 +7,9 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cwchar>
 #include <string>
+#include <vector>
 
 namespace platform_win32::probes {
 namespace {
@@ -162,6 +164,42 @@ std::vector<TopWindow> VisibleWindowsOf(std::uint32_t pid) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+std::optional<std::u16string> VersionText(const std::filesystem::path& file, const std::u16string& name) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    if (size == 0) return std::nullopt;
+    std::vector<unsigned char> block(size);
+    if (!GetFileVersionInfoW(file.c_str(), 0, size, block.data())) return std::nullopt;
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    }* translations = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length) ||
+        length < sizeof(Translation))
+        return std::nullopt;
+    wchar_t path[128];
+    swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translations->language, translations->codePage,
+             std::wstring(name.begin(), name.end()).c_str());
+    wchar_t* value = nullptr;
+    if (!VerQueryValueW(block.data(), path, reinterpret_cast<void**>(&value), &length) || !value) return std::nullopt;
+    return std::u16string(value, value + wcslen(value));
+}
+
+std::string ManifestOf(const std::filesystem::path& file) {
+    const HMODULE image = LoadLibraryExW(file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!image) return {};
+    std::string text;
+    for (const int id : {1, 2}) {
+        const HRSRC resource = FindResourceW(image, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(24));
+        const HGLOBAL loaded = resource ? LoadResource(image, resource) : nullptr;
+        if (loaded) text.assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(image, resource));
+        if (!text.empty()) break;
+    }
+    FreeLibrary(image);
+    return text;
 }
 
 std::filesystem::path Desktop() {

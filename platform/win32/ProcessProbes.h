@@ -83,6 +83,11 @@ struct TopWindow {
     std::u16string title;
 };
 std::vector<TopWindow> VisibleWindowsOf(std::uint32_t pid);
+// A string of a program's or library's version resource ("ProductName", "FileVersion", ...) in
+// its first translation; nothing without one.
+std::optional<std::u16string> VersionText(const std::filesystem::path& file, const std::u16string& name);
+// The manifest a program (resource 1) or library (resource 2) carries, as its text; empty without.
+std::string ManifestOf(const std::filesystem::path& file);
 // The user's desktop folder.
 std::filesystem::path Desktop();
 // The user's local application data folder, where a per-user installation goes.

@@ -1,5 +1,7 @@
 #include "DrawnControls.h"
 
+#include <cmath>
+
 #include "GdiPainter.h"
 #include "Pictures.h"
 #include "Win32.h"
@@ -26,7 +28,12 @@ void PaintItem(HWND control, LPARAM item, Paint&& paint) {
 
 }  // namespace
 
-std::optional<ui::Size> BitmapSize(int resource) { return BitmapResourceSize(resource); }
+std::optional<ui::Size> BitmapSize(int resource) {
+    const auto size = BitmapResourceSize(resource);
+    if (!size) return std::nullopt;
+    const double scale = ScreenScale();
+    return ui::Size{static_cast<int>(std::lround(size->width * scale)), static_cast<int>(std::lround(size->height * scale))};
+}
 
 DrawnButton::DrawnButton(ControlParent parent) { CreateChild(L"BUTTON", BS_OWNERDRAW | WS_TABSTOP, parent); }
 

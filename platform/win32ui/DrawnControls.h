@@ -10,7 +10,8 @@ namespace ui {
 // What a control is created in: its dialog, or any window of ours in tests.
 using ControlParent = Window*;
 
-// The size of a bitmap resource; nothing when there is no such picture.
+// The size a bitmap resource is drawn at, at the screen's scale; nothing when there is no such
+// picture.
 std::optional<ui::Size> BitmapSize(int resource);
 
 // A push button that draws itself entirely (the system's owner-drawn button): no text, focus

@@ -1,6 +1,7 @@
 #include "GdiPainter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Pictures.h"
 
@@ -22,7 +23,8 @@ UINT FlagsOf(const TextFormat& format) {
 
 GdiPainter::GdiPainter(HDC context, HWND window)
     : m_context(context),
-      m_oldFont(SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)))) {
+      m_oldFont(SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)))),
+      m_scale(ScreenScale()) {
     SetBkMode(context, TRANSPARENT);
 }
 
@@ -30,7 +32,7 @@ GdiPainter::~GdiPainter() { SelectObject(m_context, m_oldFont); }
 
 void GdiPainter::DrawBitmap(int resource, Point at, Rect source) {
     if (const Picture* picture = BitmapResource(resource))
-        BlendPicture(m_context, picture->Bitmap(), picture->Extent(), at, source);
+        BlendPicture(m_context, picture->Bitmap(), picture->Extent(), at, source, m_scale);
 }
 
 void GdiPainter::DrawText(Rect area, std::u16string_view text, const TextFormat& format,
@@ -39,6 +41,13 @@ void GdiPainter::DrawText(Rect area, std::u16string_view text, const TextFormat&
     RECT rect{area.x, area.y, area.x + area.width, area.y + area.height};
     std::wstring shown = WideString(text);
     DrawTextExW(m_context, shown.data(), static_cast<int>(shown.size()), &rect, FlagsOf(format), nullptr);
+}
+
+double ScreenScale() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
 void PaintOverParent(HWND control, HDC target, const std::function<void(HDC)>& paint) {
@@ -64,16 +73,23 @@ void PaintOverParent(HWND control, HDC target, const std::function<void(HDC)>& p
     DeleteDC(memory);
 }
 
-void BlendPicture(HDC context, HBITMAP picture, Size extent, Point at, Rect source) {
+void BlendPicture(HDC context, HBITMAP picture, Size extent, Point at, Rect source, double scale) {
+    if (scale <= 0) scale = 1.0;
+    const auto drawn = [scale](int length) { return static_cast<int>(std::lround(length * scale)); };
+    const auto own = [scale](int length) { return static_cast<int>(std::lround(length / scale)); };
     const int left = std::max(source.x, 0), top = std::max(source.y, 0);
-    const int right = std::min(source.x + source.width, extent.width);
-    const int bottom = std::min(source.y + source.height, extent.height);
+    const int right = std::min(source.x + source.width, drawn(extent.width));
+    const int bottom = std::min(source.y + source.height, drawn(extent.height));
     if (right <= left || bottom <= top) return;
+    const int fromX = std::min(own(left), extent.width - 1), fromY = std::min(own(top), extent.height - 1);
+    const int width = std::clamp(own(right - left), 1, extent.width - fromX);
+    const int height = std::clamp(own(bottom - top), 1, extent.height - fromY);
     const HDC memory = CreateCompatibleDC(context);
     const HGDIOBJ old = SelectObject(memory, picture);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    GdiAlphaBlend(context, at.x + left - source.x, at.y + top - source.y, right - left, bottom - top, memory, left, top,
-                  right - left, bottom - top, blend);
+    if (scale != 1.0) SetStretchBltMode(context, HALFTONE);
+    GdiAlphaBlend(context, at.x + left - source.x, at.y + top - source.y, right - left, bottom - top, memory, fromX, fromY,
+                  width, height, blend);
     SelectObject(memory, old);
     DeleteDC(memory);
 }

@@ -182,4 +182,27 @@ TEST_F(Win32InstallerWhileRunning, ThePagesInstallStartVomicamAndTheRemovalAsksT
     fs::current_path(installation.Root());
 }
 
+// Every program and library that ships says what it is and which version, and every program
+// carries the manifest Windows reads: the systems it supports, DPI awareness (the screen in
+// physical pixels, whatever the desktop's scaling) and long paths.
+TEST(Win32Shipped, EveryProgramAndLibraryCarriesItsVersionAndManifest) {
+    const fs::path staging = BuildDir() / "packaging/windows/staging";
+    for (const char* file : {"KESTROUI.exe", "KestroSr.exe", "vomicam-jobs.exe", "obsapi.dll", "plugins/VeskPlugin.dll"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(probes::VersionText(staging / file, u"ProductName"), std::optional<std::u16string>(u"Vomicam"));
+        EXPECT_EQ(probes::VersionText(staging / file, u"ProductVersion"), std::optional<std::u16string>(u"1.0.1"));
+        EXPECT_EQ(probes::VersionText(staging / file, u"FileVersion"), std::optional<std::u16string>(u"1.0.1"));
+        const std::string manifest = probes::ManifestOf(staging / file);
+        EXPECT_NE(manifest.find("assemblyIdentity"), std::string::npos);
+        if (!std::string_view(file).ends_with(".exe")) continue;
+        for (const char* says : {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+                                 "<dpiAware", "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true",
+                                 "level=\"asInvoker\""})
+            EXPECT_NE(manifest.find(says), std::string::npos) << says;
+    }
+    EXPECT_EQ(probes::VersionText(staging / "KestroSr.exe", u"FileDescription"),
+              std::optional<std::u16string>(u"Vomicam 录像程序"));
+    EXPECT_EQ(probes::VersionText(BuildDir() / "VomicamSetup.exe", u"ProductVersion"), std::optional<std::u16string>(u"1.0.1"));
+}
+
 }  // namespace

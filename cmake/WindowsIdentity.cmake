@@ -1,0 +1,38 @@
+# vomicam_windows_identity(<target> DESCRIPTION <text> [DPI <awareness>])
+# Gives a Windows program or library of ours what Windows reads about it: a version resource with
+# the product's name and version, and a manifest. A program's manifest names the systems it
+# supports (Windows 7 to 11), its DPI awareness (so the screen is measured in physical pixels;
+# DPI is the per-monitor list of dpiAwareness, "System" by default) and long paths; a library's
+# only names it. Nothing on Linux.
+function(vomicam_windows_identity target)
+  if(NOT WIN32)
+    return()
+  endif()
+  cmake_parse_arguments(I "" "DESCRIPTION;DPI" "" ${ARGN})
+  get_target_property(type ${target} TYPE)
+  set(VOMICAM_IDENTITY_NAME ${target})
+  set(VOMICAM_IDENTITY_DESCRIPTION "${I_DESCRIPTION}")
+  set(VOMICAM_IDENTITY_DPI "${I_DPI}")
+  if(NOT VOMICAM_IDENTITY_DPI)
+    set(VOMICAM_IDENTITY_DPI "System")
+  endif()
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_identity)
+  set(templates ${PROJECT_SOURCE_DIR}/packaging/windows/identity)
+  if(type STREQUAL "EXECUTABLE")
+    set(VOMICAM_IDENTITY_FILE ${target}.exe)
+    set(VOMICAM_IDENTITY_FILETYPE VFT_APP)
+    # A program's manifest is resource 1; a library's is 2, read when it is loaded.
+    set(VOMICAM_IDENTITY_MANIFEST_ID 1)
+    set(manifest_template ${templates}/program.manifest.in)
+  else()
+    set(VOMICAM_IDENTITY_FILE ${target}.dll)
+    set(VOMICAM_IDENTITY_FILETYPE VFT_DLL)
+    set(VOMICAM_IDENTITY_MANIFEST_ID 2)
+    set(manifest_template ${templates}/library.manifest.in)
+  endif()
+  set(VOMICAM_IDENTITY_MANIFEST ${folder}/${target}.manifest)
+  configure_file(${manifest_template} ${VOMICAM_IDENTITY_MANIFEST} @ONLY)
+  configure_file(${templates}/identity.rc.in ${folder}/identity.rc @ONLY)
+  target_sources(${target} PRIVATE ${folder}/identity.rc)
+  set_property(SOURCE ${folder}/identity.rc APPEND PROPERTY OBJECT_DEPENDS ${VOMICAM_IDENTITY_MANIFEST})
+endfunction()
