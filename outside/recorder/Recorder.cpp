@@ -46,11 +46,12 @@ std::string StampTextOf(std::int32_t digits) {
 }
 
 Recorder::Recorder(ports::Desktop& desktop, const ports::SystemInfo& system, EventLoop& loop, Studio& studio,
-                   Capturing capturing, SettingsTaker takeSettings)
+                   const Reporter& report, Capturing capturing, SettingsTaker takeSettings)
     : m_desktop(desktop),
       m_system(system),
       m_loop(loop),
       m_studio(studio),
+      m_report(report),
       m_capturing(std::move(capturing)),
       m_takeSettings(std::move(takeSettings)) {}
 
@@ -107,7 +108,7 @@ std::int64_t Recorder::Handle(std::uint32_t message, std::uint64_t wParam, std::
     }
     case KESTROSR_RELOAD_PLUGINS:
         for (const auto& failure : m_studio.ReloadPlugins(kPluginFolder))
-            std::fprintf(stderr, "KestroSr: %s\n", failure.c_str());
+            m_report("%s", failure.c_str());
         ApplyVolumes();
         return 1;
     case KESTROSR_PRESS_HOTKEY:
@@ -134,7 +135,7 @@ void Recorder::Start() {
     std::error_code error;
     std::filesystem::create_directory(profile.saveFolder, error);
     if (error)
-        std::fprintf(stderr, "KestroSr: cannot make the save folder %s: %s\n", text::Utf8Of(profile.saveFolder).c_str(),
+        m_report("cannot make the save folder %s: %s", text::Utf8Of(profile.saveFolder).c_str(),
                      error.message().c_str());
     m_stamp = StampDigitsOf(LocalNow());
     const auto output = profile.saveFolder / text::PathOfUtf8(StampTextOf(m_stamp) + "-tmp.mp4");
@@ -147,7 +148,7 @@ void Recorder::Start() {
                        m_recordedVolumes.desktop, m_recordedVolumes.mic, text::Utf8Of(output)),
         {[this] { OnBegun(); }, [this](int status) { OnCaptureEnded(status); }});
     if (!capture) {
-        std::fprintf(stderr, "KestroSr: cannot start ffmpeg\n");
+        m_report("cannot start ffmpeg");
         ReleaseOutput();
         if (created) std::filesystem::remove(output, error);
         return;
@@ -166,7 +167,7 @@ void Recorder::WatchMainWindow() {
         if (m_desktop.FindInstallationWindow(u"", protocol::kMainWindowTitle)) {
             m_mainWindowSeen = now;
         } else if (now - m_mainWindowSeen >= kMainWindowGone) {
-            std::fprintf(stderr, "KestroSr: no window titled \"Vomicam\" for %lld s: the recording is stopped\n",
+            m_report("no window titled \"Vomicam\" for %lld s: the recording is stopped",
                          static_cast<long long>(kMainWindowGone.count()));
             Stop();
             return;
@@ -216,7 +217,7 @@ void Recorder::OnCaptureEnded(int status) {
     if (asked && status == 0)
         Notify(protocol::WM_RECORDER_FINISHED, static_cast<std::uint32_t>(m_stamp));
     else
-        std::fprintf(stderr, "KestroSr: ffmpeg ended %s (status %d)\n", asked ? "badly" : "by itself", status);
+        m_report("ffmpeg ended %s (status %d)", asked ? "badly" : "by itself", status);
     if (m_quitWhenIdle) m_loop.Quit(0);
 }
 
@@ -235,7 +236,7 @@ void Recorder::CompleteNow() {
     const int status = m_capture->FinishWithin(kShutdownGrace, m_begun);
     m_capture.reset();
     ReleaseOutput();
-    if (status != 0) std::fprintf(stderr, "KestroSr: ffmpeg ended badly at shutdown (status %d)\n", status);
+    if (status != 0) m_report("ffmpeg ended badly at shutdown (status %d)", status);
 }
 
 void Recorder::Notify(std::uint32_t message, std::uint64_t wParam) {

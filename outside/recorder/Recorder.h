@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Reporter.h"
 #include "CaptureProcess.h"
 #include "EventLoop.h"
 #include "OutputHold.h"
@@ -43,7 +44,7 @@ public:
     // takeSettings receives the profile as read on WM_RECORDER_SETTINGS_CHANGED (the start
     // hotkey lives outside this class).
     Recorder(ports::Desktop& desktop, const ports::SystemInfo& system, EventLoop& loop, Studio& studio,
-             Capturing capturing, SettingsTaker takeSettings);
+             const Reporter& report, Capturing capturing, SettingsTaker takeSettings);
     ~Recorder();
 
     // False when the window cannot be made.
@@ -73,6 +74,7 @@ private:
     const ports::SystemInfo& m_system;
     EventLoop& m_loop;
     Studio& m_studio;
+    const Reporter& m_report;
     Studio::Volumes m_recordedVolumes;
     Capturing m_capturing;
     SettingsTaker m_takeSettings;

@@ -31,6 +31,7 @@
 #include "BatchFolder.h"
 #include "platform/processes/JobBatch.h"
 #include "platform/processes/JobOutputCheck.h"
+#include "platform/processes/TraceLog.h"
 #include "Spawn.h"
 
 namespace {
@@ -75,7 +76,8 @@ void TakeOverOrphans(const std::string& self, const std::filesystem::path& pool,
 // another job of the pool is writing: it waits until that one has ended, so the later job's
 // file is the one that stays, whole. Runners choose one at a time, so two never both see a
 // file free.
-bool StartNext(BatchJob& job, const std::filesystem::path& pool, int bound, std::map<pid_t, BatchJob*>& running) {
+bool StartNext(BatchJob& job, const std::filesystem::path& pool, int bound, std::map<pid_t, BatchJob*>& running,
+               const processes::TraceLog& trace) {
     if (job.state == JobState::Ended) return true;
     if (job.state == JobState::Running && platform_linux::IsAlive(job.process)) return false;
     std::error_code ignored;
@@ -95,6 +97,7 @@ bool StartNext(BatchJob& job, const std::filesystem::path& pool, int bound, std:
             const auto stamp = pid > 0 ? platform_linux::StampOf(static_cast<std::uint32_t>(pid)) : std::nullopt;
             job.process = stamp.value_or(platform_linux::ProcessStamp{});
             if (pid > 0) running.emplace(pid, &job);
+            else trace.Append(processes::JobFailureLine(job, std::nullopt));
             Mark(job, pid > 0 ? JobState::Running : JobState::Ended);
             started = true;
         }
@@ -152,6 +155,7 @@ int main(int argc, char** argv) {
     auto jobs = processes::DecodeBatch(text);
     if (!jobs) return 1;
     TakeOverOrphans(argv[0], pool, argv[3]);
+    const processes::TraceLog trace(processes::TraceFileOf(pool, "vomicam-jobs"));
 
     std::map<pid_t, BatchJob*> running;
     std::size_t next = 0;
@@ -160,12 +164,15 @@ int main(int argc, char** argv) {
         for (pid_t ended; (ended = ::waitpid(-1, &status, WNOHANG)) > 0;) {
             const auto it = running.find(ended);
             if (it == running.end()) continue;
-            processes::KeepOnlyWholeOutput(it->second->output, it->second->argv,
-                                           WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            const bool exitedZero = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!exitedZero)
+                trace.Append(processes::JobFailureLine(
+                    *it->second, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
+            processes::KeepOnlyWholeOutput(it->second->output, it->second->argv, exitedZero);
             Mark(*it->second, JobState::Ended);
             running.erase(it);
         }
-        if (next < jobs->size() && StartNext((*jobs)[next], pool, bound, running)) {
+        if (next < jobs->size() && StartNext((*jobs)[next], pool, bound, running, trace)) {
             ++next;
             continue;
         }

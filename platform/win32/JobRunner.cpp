@@ -33,6 +33,7 @@
 #include "platform/processes/CommandLine.h"
 #include "platform/processes/JobBatch.h"
 #include "platform/processes/JobOutputCheck.h"
+#include "platform/processes/TraceLog.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ HANDLE Start(const std::vector<std::string>& argv, HANDLE null) {
 class Runner {
 public:
     Runner(HANDLE batch, processes::JobPool pool, HANDLE null)
-        : m_batch(batch), m_pool(std::move(pool)), m_null(null) {}
+        : m_batch(batch), m_pool(std::move(pool)), m_null(null),
+          m_trace(processes::TraceFileOf(m_pool.folder, "vomicam-jobs")) {}
 
     void Run(std::vector<BatchJob>& jobs) {
         std::size_t next = 0;
@@ -118,6 +120,7 @@ private:
             }
             DWORD code = 1;
             GetExitCodeProcess(it->process, &code);
+            if (code != 0) m_trace.Append(processes::JobFailureLine(*it->job, static_cast<int>(code)));
             processes::KeepOnlyWholeOutput(it->job->output, it->job->argv, code == 0);
             Mark(m_batch, *it->job, JobState::Ended);
             CloseHandle(it->process);
@@ -150,6 +153,7 @@ private:
                 job.process = stamp.value_or(ProcessStamp{});
                 if (slot && stamp) std::ofstream(*slot, std::ios::trunc) << stamp->pid << ' ' << stamp->startTicks;
                 if (process) m_running.push_back({process, &job});
+                else m_trace.Append(processes::JobFailureLine(job, std::nullopt));
                 Mark(m_batch, job, process ? JobState::Running : JobState::Ended);
                 started = true;
             }
@@ -162,6 +166,7 @@ private:
     HANDLE m_batch;
     processes::JobPool m_pool;
     HANDLE m_null;
+    processes::TraceLog m_trace;
     std::vector<Running> m_running;
 };
 

@@ -274,6 +274,12 @@ TEST(LinuxProcessLauncher, OnlyWholeOutputsAreKept) {
     ASSERT_TRUE(launcher.LaunchBatch(batch));
     ASSERT_TRUE(WaitFor([&] { return !BatchesPendingIn(install.RuntimeFolder() / "jobs"); }));
     for (const auto& c : cases) EXPECT_EQ(fs::exists(c.argv.back()), c.kept) << c.argv.back();
+    // The jobs that ended badly are in the runner's trace, beside its pool; the others are not.
+    std::ifstream in(install.RuntimeFolder() / "vomicam-jobs.log");
+    const std::string trace((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(trace.find("./make ended with status 1, for " + (fs::current_path() / "b.mp4").string()), std::string::npos)
+        << trace;
+    EXPECT_EQ(trace.find("a.mp4"), std::string::npos) << trace;
 }
 
 // A cut never takes the processor or the disk from the game: every job runs at the lowest

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/processes/JobBatch.h"
 #include "platform/processes/JobPool.h"
 #include "platform/processes/JobOutputCheck.h"
+#include "platform/processes/TraceLog.h"
 #include "platform/profile/Utf8Path.h"
 
 namespace fs = std::filesystem;
@@ -120,4 +123,49 @@ TEST(Batch, EveryJobComesBackAsWrittenAndStatesChangeInPlace) {
 
     for (const std::string& broken : {text.substr(0, text.size() - 1), "Z" + text.substr(1), std::string("Q")})
         EXPECT_FALSE(processes::DecodeBatch(broken)) << "a batch cut short or spoiled is no batch";
+}
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+// A line a time, each with its moment; past its bound the log starts anew and keeps the one
+// before as .old, so it never grows beyond about twice the bound.
+TEST(TraceLog, AppendsTimedLinesAndStartsAnewPastItsBound) {
+    const fs::path folder = NewTestFolder("trace-");
+    const processes::TraceLog trace(folder / "KestroSr.log");
+    trace.Append("KestroSr: cannot start ffmpeg");
+    std::string text = ReadAll(folder / "KestroSr.log");
+    ASSERT_EQ(text.size(), std::string("2027-01-04 00:31:05Z KestroSr: cannot start ffmpeg\n").size()) << text;
+    EXPECT_EQ(text.substr(text.size() - 32), "Z KestroSr: cannot start ffmpeg\n");
+    EXPECT_EQ(text[4], '-');
+
+    const std::string filler(1000, 'x');
+    while (fs::file_size(folder / "KestroSr.log") < processes::TraceLog::kMaxBytes) trace.Append(filler);
+    trace.Append("the last");
+    EXPECT_GE(fs::file_size(folder / "KestroSr.log.old"), processes::TraceLog::kMaxBytes);
+    text = ReadAll(folder / "KestroSr.log");
+    EXPECT_EQ(text.substr(text.size() - 9), "the last\n");
+    EXPECT_LT(text.size(), 100u);
+
+    processes::TraceLog().Append("goes nowhere");
+    const processes::TraceLog unwritable(folder / "no such folder" / "x.log");
+    unwritable.Append("and nothing breaks");
+    EXPECT_FALSE(fs::exists(folder / "no such folder"));
+}
+
+TEST(TraceLog, AJobThatDidNotEndWellIsNamedWithItsStatusAndOutput) {
+    processes::BatchJob job;
+    job.argv = {"./ffmpeg.exe", "-i", "in.mp4", "片段.mp4"};
+    job.output = text::PathOfUtf8("/clips/片段.mp4");
+    EXPECT_EQ(processes::JobFailureLine(job, 1),
+              "vomicam-jobs: ./ffmpeg.exe ended with status 1, for " + text::Utf8Of(job.output));
+    EXPECT_EQ(processes::JobFailureLine(job, std::nullopt),
+              "vomicam-jobs: ./ffmpeg.exe could not be started, for " + text::Utf8Of(job.output));
+    EXPECT_EQ(processes::TraceFileOf(fs::path("run") / "extraction", "vomicam-jobs"), fs::path("run") / "vomicam-jobs.log");
 }

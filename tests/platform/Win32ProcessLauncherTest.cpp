@@ -190,6 +190,11 @@ TEST_F(Win32Jobs, OnlyWholeOutputsAreKept) {
     ASSERT_TRUE(launcher.LaunchBatch(batch));
     ASSERT_TRUE(WaitFor([&] { return !Pending(); }));
     for (const auto& c : cases) EXPECT_EQ(fs::exists(text::PathOfUtf8(c.argv.back())), c.kept) << c.argv.back();
+    // The jobs that ended badly are in the runner's trace, beside its pool; the others are not.
+    const std::string trace = Read(install.RuntimeFolder() / "vomicam-jobs.log");
+    EXPECT_NE(trace.find("ended with status 1, for " + text::Utf8Of(fs::current_path() / "b.mp4")), std::string::npos)
+        << trace;
+    EXPECT_EQ(trace.find("a.mp4"), std::string::npos) << trace;
 }
 
 // A cut never takes the processor from the game.

@@ -107,6 +107,10 @@ TEST_F(RecorderStandIn, ASaveFolderThatIsAFileRecordsNothingAndTheNextStartWorks
     EXPECT_TRUE(PumpUntil([&] { return ChildrenOf(recorderPid).empty(); }));
     EXPECT_EQ(Count(protocol::WM_RECORDER_STARTED), 0);
     EXPECT_EQ(Count(protocol::WM_RECORDER_FINISHED), 0);
+    std::ifstream in(install.RuntimeFolder() / "KestroSr.log");
+    const std::string trace((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(trace.find("KestroSr: cannot make the save folder"), std::string::npos)
+        << "the hidden recorder's failure is in the trace a player can send: " << trace;
 
     const auto saveFolder = install.SystemDrive() / "elsewhere";
     WriteProfile(u"Publish", u"SavePath", text::FromUtf8((saveFolder / "kestro.mp4").string()));

@@ -57,9 +57,10 @@ int main(int argc, char** argv) {
                                     [&] { dialogs = std::make_unique<recorder::DisplayDialogs>(); });
     }
 
+    const recorder::Reporter report(processes::TraceLog(platform_linux::RuntimeFolder() / "KestroSr.log"));
     recorder::Studio studio(recorder::kPluginDataFolder);
     for (const auto& failure : studio.LoadPlugins(recorder::kPluginFolder))
-        std::fprintf(stderr, "KestroSr: %s\n", failure.c_str());
+        report("%s", failure.c_str());
     const char* displayVariable = std::getenv("DISPLAY");
     const std::string display = displayVariable ? displayVariable : "";
     platform_linux::PollLoop loop;
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     const auto watch = [&](const recorder::RecorderProfile& profile) {
         const auto problem = hotkey.Watch(profile.startHotkey);
         if (!problem.empty())
-            std::fprintf(stderr, "KestroSr: the start hotkey %d (%s) cannot be observed: %s\n", profile.startHotkey,
+            report("the start hotkey %d (%s) cannot be observed: %s", profile.startHotkey,
                          recorder::NameOfVirtualKey(profile.startHotkey).c_str(), problem.c_str());
         if (hotkey.Descriptor() == watched) return;
         if (watched >= 0) loop.Unwatch(watched);
@@ -86,10 +87,10 @@ int main(int argc, char** argv) {
         recorder::HoldOutput};
     const Configuration configuration("./vomicam.ini");
     const platform_linux::LinuxSystemInfo system(configuration);
-    recorder::Recorder recorder(*desktop, system, events, studio, std::move(capturing), watch);
+    recorder::Recorder recorder(*desktop, system, events, studio, report, std::move(capturing), watch);
     pressed = [&] { recorder.PressHotkey(); };
     if (!recorder.Open()) {
-        std::fprintf(stderr, "KestroSr: cannot open the recorder window\n");
+        report("cannot open the recorder window");
         return 1;
     }
     loop.Watch(desktop->WaitDescriptor(), [&] { desktop->DispatchPending(); });

@@ -23,6 +23,7 @@
 #include "platform/win32/MessageLoop.h"
 #include "platform/win32/ScreenCapture.h"
 #include "platform/win32/Win32Desktop.h"
+#include "platform/win32/UserFolders.h"
 #include "platform/win32/Win32SystemInfo.h"
 
 int main(int argc, char** argv) {
@@ -36,9 +37,10 @@ int main(int argc, char** argv) {
         return recorder::RunCommand(desktop, std::vector<std::string>(argv + 1, argv + argc),
                                     [] { obs_host::SetDialogPresenter(recorder::ShowDialogWithDialogLayer); });
 
+    const recorder::Reporter report(processes::TraceLog(platform_win32::RuntimeFolder() / "KestroSr.log"));
     recorder::Studio studio(recorder::kPluginDataFolder);
     for (const auto& failure : studio.LoadPlugins(recorder::kPluginFolder))
-        std::fprintf(stderr, "KestroSr: %s\n", failure.c_str());
+        report("%s", failure.c_str());
     platform_win32::MessageLoop loop;
     recorder::MessageEventLoop events(loop);
     std::function<void()> pressed;
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     const auto watch = [&](const recorder::RecorderProfile& profile) {
         const auto problem = hotkey.Watch(profile.startHotkey);
         if (!problem.empty())
-            std::fprintf(stderr, "KestroSr: the start hotkey %d (%s) cannot be observed: %s\n", profile.startHotkey,
+            report("the start hotkey %d (%s) cannot be observed: %s", profile.startHotkey,
                          recorder::NameOfVirtualKey(profile.startHotkey).c_str(), problem.c_str());
     };
     // The screen where it can be copied, a synthetic picture otherwise.
@@ -60,10 +62,10 @@ int main(int argc, char** argv) {
         recorder::HoldOutput};
     const Configuration configuration("./vomicam.ini");
     const platform_win32::Win32SystemInfo system(configuration);
-    recorder::Recorder recorder(desktop, system, events, studio, std::move(capturing), watch);
+    recorder::Recorder recorder(desktop, system, events, studio, report, std::move(capturing), watch);
     pressed = [&] { recorder.PressHotkey(); };
     if (!recorder.Open()) {
-        std::fprintf(stderr, "KestroSr: cannot open the recorder window\n");
+        report("cannot open the recorder window");
         return 1;
     }
     watch(recorder::ReadRecorderProfile(system));
