@@ -16,12 +16,16 @@ chinese() { env LOCPATH="$locales" LC_ALL=zh_CN.UTF-8 "$@"; }
 mkdir -p "$(dirname "$prefix")"
 exec 9>"$prefix.lock" </dev/null >>"$prefix.log" 2>&1
 flock 9
+# Prefixes of their own (a player's fresh machine in a test) share the one compiled locale.
+mkdir -p "$locales"
+exec 8>"$locales/.lock"
+flock 8
 if [[ ! -f $locales/zh_CN.UTF-8/LC_CTYPE ]]; then
-  mkdir -p "$locales"
   # localedef warns (status 1) about the source's own oddities and still writes the locale.
   localedef -i zh_CN -f UTF-8 "$locales/zh_CN.UTF-8" || [[ -f $locales/zh_CN.UTF-8/LC_CTYPE ]]
   rm -f "$prefix/.made"
 fi
+exec 8>&-
 if [[ ! -f $prefix/.made ]]; then
   rm -rf "$prefix"
   chinese wineboot -i

@@ -166,6 +166,11 @@ protected:
 
 TEST_F(Win32WholeCycle, InstalledMarksByTheHotkeyBecomeClipsOfTheirMomentsAndAnUploadedClipIsRegisteredAndServed) {
     const auto cycleStarted = std::chrono::steady_clock::now();
+    // The help viewer and a folder's window are titled "Vomicam" too, and were there first.
+    int strangersReceived = 0;
+    const auto stranger = [&](std::uint32_t, std::uint64_t, std::uint64_t) { return std::int64_t{++strangersReceived}; };
+    ASSERT_TRUE(desktop.RegisterWindow(u"HH Parent", u"Vomicam", stranger));
+    ASSERT_TRUE(desktop.RegisterWindow(u"CabinetWClass", u"Vomicam", stranger));
     StartedProgram program(folder / "KESTROUI.exe");
     ASSERT_TRUE(program.Started());
     const auto main = MainWindow();
@@ -291,6 +296,7 @@ TEST_F(Win32WholeCycle, InstalledMarksByTheHotkeyBecomeClipsOfTheirMomentsAndAnU
     EXPECT_TRUE(WaitUntil([&] { return platform_win32::probes::ProgramsRunningFrom(folder).empty(); }, 20s))
         << "nothing of the program's is left running: "
         << (ProgramsRunningFrom(folder).empty() ? "" : text::ToUtf8(ProgramsRunningFrom(folder).front().name));
+    EXPECT_EQ(strangersReceived, 0) << "no notice went to another program's window";
     std::cout << "Uploaded and registered in " << uploadSeconds << " s; the whole cycle took "
               << std::chrono::duration<double>(std::chrono::steady_clock::now() - cycleStarted).count() << " s\n";
 

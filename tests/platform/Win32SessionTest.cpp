@@ -79,3 +79,20 @@ TEST(UserFolders, TheOverridesOrThisUsersLocalApplicationData) {
     EXPECT_EQ(platform_win32::DataFolder(), local / "Vomicam");
     EXPECT_EQ(platform_win32::RuntimeFolder(), local / "Vomicam" / "Runtime");
 }
+
+// A player's first start finds neither folder: the runtime folder is made with its parents; a
+// file or a link in its place is no folder to use.
+TEST(UserFolders, ARuntimeFolderIsMadeWhenMissingAndRefusedWhenItIsNoFolder) {
+    TempInstallation install;
+    const fs::path runtime = install.Root() / text::PathOfUtf8("本地") / "Vomicam" / "Runtime";
+    EXPECT_TRUE(platform_win32::MakePrivateFolder(runtime));
+    EXPECT_TRUE(fs::is_directory(runtime));
+    EXPECT_TRUE(platform_win32::MakePrivateFolder(runtime)) << "and used as it is the next time";
+    std::ofstream(runtime / "KESTROUI.lock") << "";
+    EXPECT_TRUE(InstanceLock::TryTake(runtime / "KESTROUI.lock")) << "the lock can be made in it";
+
+    const fs::path file = install.Root() / "a file";
+    std::ofstream(file) << "x";
+    EXPECT_FALSE(platform_win32::MakePrivateFolder(file));
+    EXPECT_FALSE(platform_win32::MakePrivateFolder({}));
+}
