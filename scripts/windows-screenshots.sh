@@ -3,7 +3,7 @@
 # Pictures of Vomicam for Windows as a player sees it: the Windows build installed into a folder
 # of its own, run under wine on a private Xvfb display in a zh_CN locale (wine's own desktop
 # window, so windows have their frames), the web service stand-in on loopback. Keys and clicks
-# come through the X server, as a player's. Needs both builds (./scripts/build.sh, the windows
+# come through the X server, as a player's. Last, the installer's pages. Needs both builds (./scripts/build.sh, the windows
 # preset) and xdotool. Writes PNGs into the folder given (docs/screenshots/windows by default).
 set -euo pipefail
 [[ -n ${VOMICAM_TRACE:-} ]] && set -x
@@ -106,5 +106,20 @@ stop
 VOMICAM_TIMER_SCALE=0.1 start
 (cd "$install_dir" && exec wine "$top/build-windows/outside/game/LoLGame.exe" 60) >>"$work/wine.log" 2>&1 &
 shot main-recording 14
+stop
+# The installer, as a player clicks through it into this prefix: its welcome page, then, after
+# the folder page and the copying, its finish page (left without starting Vomicam).
+page() {
+  sleep "${2:-1.5}"
+  ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -video_size 580x389 -i "$display+222,199" -frames:v 1 "$out/$1.png"
+}
+(exec wine "$top/build-windows/VomicamSetup.exe") >>"$work/wine.log" 2>&1 &
+page installer-welcome 5
+xdotool mousemove 643 563 click 1  # next
+sleep 2
+xdotool mousemove 643 563 click 1  # install
+page installer-finish 8
+xdotool mousemove 438 365 click 1  # "start Vomicam" off
+xdotool mousemove 643 563 click 1  # finish
 stop
 echo "Pictures of Vomicam for Windows are in $out"
