@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/obsapi/WinTypes.h"
+#include "recorder/obsapi/WinTypes.h"
 
 // The entry points the host finds by name. Everything else in the library stays hidden.
 #ifdef _WIN32

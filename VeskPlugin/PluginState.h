@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/obsapi/OBSApi.h"
+#include "recorder/obsapi/OBSApi.h"
 
 // The library-wide state every entry point shares. It is global because the host calls the
 // entry points as plain functions and hands them no context.

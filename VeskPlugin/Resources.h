@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/obsapi/WinTypes.h"
+#include "recorder/obsapi/WinTypes.h"
 
 namespace vesk {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/obsapi/NumberText.h"
-#include "platform/obsapi/WideText.h"
+#include "recorder/obsapi/NumberText.h"
+#include "recorder/obsapi/WideText.h"
 
 using namespace obs_host;
 

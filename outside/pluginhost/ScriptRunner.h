@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/obsapi/PluginHost.h"
+#include "recorder/obsapi/PluginHost.h"
 
 // Replays a plug-in host script (docs/plugin-host-script.md) against the process's host,
 // printing each command, every call the plug-ins make on the host and what the host logs.

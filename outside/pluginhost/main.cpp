@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ScriptRunner.h"
-#include "platform/obsapi/PluginHost.h"
+#include "recorder/obsapi/PluginHost.h"
 
 namespace {
 

@@ -95,8 +95,8 @@ TEST_F(Win32InstalledProgram, StrangersWindowsTitledVomicamOrOfTheRecordersClass
 // Enter is the OK command: the program ends and so does its recorder, which would otherwise
 // go on observing every key with nobody to tell.
 TEST_F(Win32InstalledProgram, EnterEndsTheProgramAndItsRecorder) {
-    fs::copy_file(BuildDir() / "outside/recorder/windows/KestroSr.exe", installation.Root() / "KestroSr.exe");
-    fs::copy_file(BuildDir() / "platform/obsapi/obsapi.dll", installation.Root() / "obsapi.dll");
+    fs::copy_file(BuildDir() / "recorder/windows/KestroSr.exe", installation.Root() / "KestroSr.exe");
+    fs::copy_file(BuildDir() / "recorder/obsapi/obsapi.dll", installation.Root() / "obsapi.dll");
     StartedProgram program(installation.Root() / "KESTROUI.exe");
     ASSERT_TRUE(program.Started());
     const auto window = MainWindow(program);

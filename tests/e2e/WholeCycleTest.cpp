@@ -1,4 +1,4 @@
-// The whole cycle on the installed program with its real peers: the recorder stand-in, the game
+// The whole cycle on the installed program with its real peers: the recorder, the game
 // stand-in, ffmpeg, the service stand-in and the object store. The scripted player plays one
 // game of three marks with the program offscreen, so the recorder draws its frame band; then it
 // comes back with a display of its own, opens the library, logs in and uploads a clip. The

@@ -27,7 +27,7 @@ protected:
     void SetUp() override {
         ::unsetenv("DISPLAY");
         InstallFfmpegIn(installation.Root());
-        fs::copy_file(BuildDir() / "outside/recorder/KestroSr", "KestroSr");
+        fs::copy_file(BuildDir() / "recorder/KestroSr", "KestroSr");
         settingsFiles.WriteSavePath(settings::TextOf(installation.SystemDrive() / "kestroTemp/kestro.mp4"));
         settingsFiles.Write(settings::kBaseWidth, 160);
         settingsFiles.Write(settings::kBaseHeight, 120);

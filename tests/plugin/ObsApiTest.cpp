@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "tests/support/TempInstallation.h"
-#include "platform/obsapi/OBSApi.h"
-#include "platform/obsapi/PluginHost.h"
+#include "recorder/obsapi/OBSApi.h"
+#include "recorder/obsapi/PluginHost.h"
 
 using namespace obs_host;
 

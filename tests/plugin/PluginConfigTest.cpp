@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "PluginFixture.h"
-#include "platform/obsapi/HostMemory.h"
+#include "recorder/obsapi/HostMemory.h"
 
 namespace fs = std::filesystem;
 using namespace obs_host;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/support/TempInstallation.h"
-#include "platform/obsapi/PluginHost.h"
+#include "recorder/obsapi/PluginHost.h"
 
 // A fresh host and installation folder per test, with the plug-in's shipped string files in
 // place, the host's calls and log recorded, and VeskPlugin loaded from the build on demand.

@@ -1,4 +1,4 @@
-// Recorder control against the built recorder stand-in, over the real desktop.
+// Recorder control against the built the recorder, over the real desktop.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         ::unsetenv("DISPLAY");  // the synthetic picture, whatever desktop runs the tests
         InstallFfmpegIn(installation.Root());
-        fs::copy_file(BuildDir() / "outside/recorder/KestroSr", "KestroSr");
+        fs::copy_file(BuildDir() / "recorder/KestroSr", "KestroSr");
         settingsFiles.WriteSavePath(u"kestroTemp/kestro.mp4");
         settingsFiles.Write(settings::kBaseWidth, 160);
         settingsFiles.Write(settings::kBaseHeight, 120);
