@@ -25,6 +25,8 @@ export HOME="$root/home"
 export XDG_DATA_HOME="$root/data"
 export XDG_RUNTIME_DIR="$root/run"
 export TMPDIR="$root"
+# No test reaches the machine's sound server: those that record sound start one of their own.
+export PULSE_SERVER="unix:$root/no-sound-server"
 export QT_QPA_PLATFORM=offscreen
 # AddressSanitizer sees a read of a returned function's stack (a lambda that captured it by
 # reference) only with this option; the programs the tests start inherit it.

@@ -49,12 +49,17 @@ struct Screen {
     std::string input;
 };
 
+// Where a recording's two sounds come from: streams of raw PCM (s16le, 48 kHz, stereo) that
+// the platform's capture feeds on ffmpeg's descriptors 3 (the desktop's sound) and 4 (the
+// microphone), or, only when a test or the demo asks for them, two tones (the desktop 440 Hz,
+// the microphone 660 Hz).
+enum class Sound { Streams, TestTones };
+
 // The ffmpeg command of one recording: the screen when there is one, otherwise a synthetic
-// moving picture whose frame band numbers each frame; as sound a desktop source (a 440 Hz
-// tone) and a microphone source (a 660 Hz tone), each through a volume filter at its level,
-// mixed; H.264 and AAC in MP4; progress to stdout.
-std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen, int width,
-                                        int height, int framesPerSecond, double desktopVolume, double micVolume,
-                                        const std::string& output);
+// moving picture whose frame band numbers each frame; the desktop's sound and the microphone,
+// each through a volume filter at its level, mixed; H.264 and AAC in MP4; progress to stdout.
+std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen, Sound sound,
+                                        int width, int height, int framesPerSecond, double desktopVolume,
+                                        double micVolume, const std::string& output);
 
 }  // namespace recorder

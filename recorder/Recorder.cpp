@@ -144,8 +144,8 @@ void Recorder::Start() {
     m_output = m_capturing.hold(output, created);
     m_recordedVolumes = m_studio.CurrentVolumes();
     auto capture = m_capturing.start(
-        CaptureCommand(m_capturing.ffmpeg, m_capturing.screen, profile.width, profile.height, profile.framesPerSecond,
-                       m_recordedVolumes.desktop, m_recordedVolumes.mic, text::Utf8Of(output)),
+        CaptureCommand(m_capturing.ffmpeg, m_capturing.screen, m_capturing.sound, profile.width, profile.height,
+                       profile.framesPerSecond, m_recordedVolumes.desktop, m_recordedVolumes.mic, text::Utf8Of(output)),
         {[this] { OnBegun(); }, [this](int status) { OnCaptureEnded(status); }});
     if (!capture) {
         m_report("cannot start ffmpeg");

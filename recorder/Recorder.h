@@ -37,6 +37,7 @@ public:
     struct Capturing {
         std::string ffmpeg;
         std::optional<Screen> screen;
+        Sound sound;
         CaptureStarter start;
         OutputHolder hold;
     };

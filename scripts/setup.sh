@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   qt6-base-dev qt6-multimedia-dev libx11-dev libxtst-dev libxi-dev xvfb xauth xdg-utils
-  ffmpeg fonts-wqy-microhei locales tzdata fp-utils xchm libfaketime faketime jq
+  ffmpeg fonts-wqy-microhei locales tzdata fp-utils xchm libfaketime faketime jq libpulse-dev pulseaudio
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis
 )
 

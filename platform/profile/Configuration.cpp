@@ -36,6 +36,8 @@ int Configuration::ExtractionMaxRunning() const {
     return configured > 0 ? configured : 0;
 }
 
+bool Configuration::RecorderTestTones() const { return Integer(u"Recorder", u"TestTones", 0) == 1; }
+
 std::optional<std::array<std::uint16_t, 32>> Configuration::ScrambleTable() const {
     // 32 four-digit hexadecimal values separated by commas.
     const std::string text = Text(u"Platform", u"ScrambleTable");

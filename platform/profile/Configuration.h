@@ -45,6 +45,9 @@ public:
     // [Extraction]: how many ffmpeg cut clips at once; 0 when not set (or not positive): the
     // machine chooses then.
     int ExtractionMaxRunning() const;
+    // [Recorder] TestTones: 1 when the recorder is to record two test tones instead of the
+    // desktop's sound and the microphone, for tests and the demo; never set for a player.
+    bool RecorderTestTones() const;
 
 private:
     std::string Text(const char16_t* section, const char16_t* key, const char16_t* fallback = u"") const;

@@ -16,12 +16,15 @@ namespace recorder {
 
 namespace {
 
+constexpr std::size_t kMostStreams = 4;
+
 // The process itself; it gets SIGINT (so it still completes its file) when the recorder dies by
 // any means, even SIGKILL, and it shares the recorder's process group, so stopping the group
 // stops both.
 class LinuxCapture : public CaptureProcess {
 public:
-    LinuxCapture(platform_linux::PollLoop& loop, const std::vector<std::string>& argv, Events events);
+    LinuxCapture(platform_linux::PollLoop& loop, const std::vector<std::string>& argv, Events events,
+                 const std::vector<std::vector<std::string>>& soundFeeds);
     ~LinuxCapture() override;
 
     bool Running() const { return m_pidfd >= 0 && !m_reaped; }
@@ -49,10 +52,43 @@ private:
     bool m_reaped = false;
     bool m_begun = false;
     bool m_watched = false;
+    std::vector<pid_t> m_feeds;
 };
 
-LinuxCapture::LinuxCapture(platform_linux::PollLoop& loop, const std::vector<std::string>& argv, Events events)
+// Starts a sound feed whose standard output is the pipe's writing end; it dies with the recorder.
+pid_t StartFeed(const std::vector<std::string>& argv, int output) {
+    std::vector<std::string> arguments(argv);
+    std::vector<char*> pointers;
+    for (auto& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int null = ::open("/dev/null", O_RDONLY);
+    ::dup2(null, 0);
+    ::dup2(output, 1);
+    ::execvp(pointers[0], pointers.data());
+    ::_exit(127);
+}
+
+LinuxCapture::LinuxCapture(platform_linux::PollLoop& loop, const std::vector<std::string>& argv, Events events,
+                           const std::vector<std::vector<std::string>>& soundFeeds)
     : m_loop(loop), m_events(std::move(events)) {
+    // Each stream's reading end becomes ffmpeg's descriptor 3, 4, ...
+    std::vector<int> streams;
+    for (std::size_t i = 0; i < soundFeeds.size() && i < kMostStreams; ++i) {
+        int stream[2];
+        if (::pipe2(stream, O_CLOEXEC) != 0) break;
+        streams.push_back(stream[0]);
+        const pid_t feed = StartFeed(soundFeeds[i], stream[1]);
+        ::close(stream[1]);
+        if (feed > 0) m_feeds.push_back(feed);
+    }
     std::vector<std::string> arguments(argv);
     std::vector<char*> pointers;
     for (auto& argument : arguments) pointers.push_back(argument.data());
@@ -68,6 +104,7 @@ LinuxCapture::LinuxCapture(platform_linux::PollLoop& loop, const std::vector<std
     const pid_t pid = ::fork();
     if (pid < 0) {
         for (int fd : {commands[0], commands[1], progress[0], progress[1]}) ::close(fd);
+        for (int fd : streams) ::close(fd);
         return;
     }
     if (pid == 0) {
@@ -78,11 +115,17 @@ LinuxCapture::LinuxCapture(platform_linux::PollLoop& loop, const std::vector<std
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::dup2(commands[0], 0);
         ::dup2(progress[1], 1);
+        // Out of the way first, so no stream lands on another before it is placed; nothing is
+        // allocated between the fork and the exec.
+        int moved[kMostStreams];
+        for (std::size_t i = 0; i < streams.size(); ++i) moved[i] = ::fcntl(streams[i], F_DUPFD_CLOEXEC, 64);
+        for (std::size_t i = 0; i < streams.size(); ++i) ::dup2(moved[i], 3 + static_cast<int>(i));
         ::execvp(pointers[0], pointers.data());
         ::_exit(127);
     }
     ::close(commands[0]);
     ::close(progress[1]);
+    for (int fd : streams) ::close(fd);
     ::fcntl(progress[0], F_SETFL, O_NONBLOCK);
     m_pid = pid;
     m_commands = commands[1];
@@ -102,12 +145,17 @@ LinuxCapture::~LinuxCapture() {
     Unwatch();
     if (m_commands >= 0) ::close(m_commands);
     if (m_progress >= 0) ::close(m_progress);
-    if (m_pidfd < 0) return;
-    if (!m_reaped) {
-        Kill();
-        Reap();
+    if (m_pidfd >= 0) {
+        if (!m_reaped) {
+            Kill();
+            Reap();
+        }
+        ::close(m_pidfd);
     }
-    ::close(m_pidfd);
+    for (const pid_t feed : m_feeds) {
+        ::kill(feed, SIGKILL);
+        ::waitpid(feed, nullptr, 0);
+    }
 }
 
 void LinuxCapture::Unwatch() {
@@ -209,8 +257,9 @@ int LinuxCapture::Reap() {
 }  // namespace
 
 std::unique_ptr<CaptureProcess> StartLinuxCapture(platform_linux::PollLoop& loop, const std::vector<std::string>& argv,
-                                                  CaptureProcess::Events events) {
-    auto capture = std::make_unique<LinuxCapture>(loop, argv, std::move(events));
+                                                  CaptureProcess::Events events,
+                                                  const std::vector<std::vector<std::string>>& soundFeeds) {
+    auto capture = std::make_unique<LinuxCapture>(loop, argv, std::move(events), soundFeeds);
     if (!capture->Running()) return nullptr;
     return capture;
 }

@@ -19,6 +19,7 @@
 #include "LinuxCapture.h"
 #include "LinuxOutputHold.h"
 #include "PollEventLoop.h"
+#include "PulseFeed.h"
 #include "QtDialogPresenter.h"
 #include "Recorder.h"
 #include "RecorderProfile.h"
@@ -31,6 +32,8 @@
 #include "platform/profile/Configuration.h"
 
 namespace {
+
+constexpr const char* kSoundFeed = "--sound-feed";
 
 std::string FfmpegProgram() {
     std::error_code error;
@@ -46,6 +49,13 @@ int main(int argc, char** argv) {
         platform_linux::ReportForeignFolder("KestroSr");
         return 2;
     }
+    const recorder::Reporter report(processes::TraceLog(platform_linux::RuntimeFolder() / "KestroSr.log"));
+    // A sound feed of a recording, started by the recorder itself: until ffmpeg stops reading.
+    if (argc == 3 && std::string(argv[1]) == kSoundFeed) {
+        recorder::PulseFeed feed(argv[2], 1, report);
+        feed.WaitUntilUnread();
+        return 0;
+    }
     auto desktop = platform_linux::LinuxDesktop::Open(platform_linux::RuntimeFolder());
     if (!desktop) {
         std::fprintf(stderr, "KestroSr: the runtime folder is not usable\n");
@@ -57,7 +67,6 @@ int main(int argc, char** argv) {
                                     [&] { dialogs = std::make_unique<recorder::DisplayDialogs>(); });
     }
 
-    const recorder::Reporter report(processes::TraceLog(platform_linux::RuntimeFolder() / "KestroSr.log"));
     recorder::Studio studio(recorder::kPluginDataFolder);
     for (const auto& failure : studio.LoadPlugins(recorder::kPluginFolder))
         report("%s", failure.c_str());
@@ -79,13 +88,20 @@ int main(int argc, char** argv) {
         if (watched >= 0) loop.Watch(watched, [&] { hotkey.Dispatch(); });
     };
     // The X11 screen where there is a display, a synthetic picture otherwise.
+    // The sound server's: what the player hears (the default output's monitor) and the default
+    // input, the microphone, each fed by a process of ours; the two tones only where a test or
+    // the demo asks for them.
+    const Configuration configuration("./vomicam.ini");
+    const auto sound = configuration.RecorderTestTones() ? recorder::Sound::TestTones : recorder::Sound::Streams;
+    std::vector<std::vector<std::string>> feeds;
+    if (sound == recorder::Sound::Streams)
+        for (const char* device : {"@DEFAULT_MONITOR@", "@DEFAULT_SOURCE@"}) feeds.push_back({"./KestroSr", kSoundFeed, device});
     recorder::Recorder::Capturing capturing{
-        FfmpegProgram(), display.empty() ? std::nullopt : std::optional<recorder::Screen>({"x11grab", display}),
-        [&loop](const std::vector<std::string>& command, recorder::CaptureProcess::Events handlers) {
-            return recorder::StartLinuxCapture(loop, command, std::move(handlers));
+        FfmpegProgram(), display.empty() ? std::nullopt : std::optional<recorder::Screen>({"x11grab", display}), sound,
+        [&loop, &feeds](const std::vector<std::string>& command, recorder::CaptureProcess::Events handlers) {
+            return recorder::StartLinuxCapture(loop, command, std::move(handlers), feeds);
         },
         recorder::HoldOutput};
-    const Configuration configuration("./vomicam.ini");
     const platform_linux::LinuxSystemInfo system(configuration);
     recorder::Recorder recorder(*desktop, system, events, studio, report, std::move(capturing), watch);
     pressed = [&] { recorder.PressHotkey(); };

@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     // The screen where it can be copied, a synthetic picture otherwise.
     std::optional<recorder::Screen> screen;
     if (platform_win32::ScreenCanBeCaptured()) screen = recorder::Screen{"gdigrab", "desktop"};
+    // The sound is the two tones: this recorder captures no sound of the system yet (docs/windows.md).
     recorder::Recorder::Capturing capturing{
-        ".\\ffmpeg.exe", screen,
+        ".\\ffmpeg.exe", screen, recorder::Sound::TestTones,
         [&loop](const std::vector<std::string>& command, recorder::CaptureProcess::Events handlers) {
             return recorder::StartWindowsCapture(loop, command, std::move(handlers));
         },

@@ -104,7 +104,7 @@ TEST_F(KestroSr, ASaveFolderThatIsAFileRecordsNothingAndTheNextStartWorks) {
     // A start while the failed capture is still ending is ignored; on a loaded machine that
     // can take a while.
     const auto recorderPid = static_cast<pid_t>(recorder->Id());
-    EXPECT_TRUE(PumpUntil([&] { return ChildrenOf(recorderPid).empty(); }));
+    EXPECT_TRUE(PumpUntil([&] { return CapturesOf(recorderPid).empty(); }));
     EXPECT_EQ(Count(protocol::WM_RECORDER_STARTED), 0);
     EXPECT_EQ(Count(protocol::WM_RECORDER_FINISHED), 0);
     std::ifstream in(install.RuntimeFolder() / "KestroSr.log");
@@ -148,12 +148,12 @@ TEST_F(KestroSr, ShutdownCompletesTheRecordingBeforeItIsAnsweredAndSendsNoNotice
     ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
     PumpFor(std::chrono::milliseconds(1500));
     const auto pid = static_cast<pid_t>(recorder->Id());
-    const auto capture = ChildrenOf(pid);
+    const auto capture = CapturesOf(pid);
     ASSERT_EQ(capture.size(), 1u);
     EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_SHUTDOWN), 0);
     // What the main program does next, at once: the recorder is terminated. Only ffmpeg is
     // looked for: a recorder built with LeakSanitizer may have its exit-time checker running.
-    const auto after = ChildrenOf(pid);
+    const auto after = CapturesOf(pid);
     recorder->Terminate();
     recorder.reset();
     EXPECT_EQ(std::count(after.begin(), after.end(), capture[0]), 0) << "ffmpeg had ended when the answer came";
@@ -204,8 +204,8 @@ TEST_F(KestroSr, ARecordingStopsTenSecondsAfterTheMainWindowHasGone) {
     const auto gone = std::chrono::steady_clock::now();
     const auto pid = static_cast<pid_t>(recorder->Id());
     PumpFor(std::chrono::milliseconds(8000));
-    EXPECT_EQ(ChildrenOf(pid).size(), 1u) << "still recording within the 10 s";
-    ASSERT_TRUE(PumpUntil([&] { return ChildrenOf(pid).empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(CapturesOf(pid).size(), 1u) << "still recording within the 10 s";
+    ASSERT_TRUE(PumpUntil([&] { return CapturesOf(pid).empty(); }, std::chrono::seconds(30)));
     // Counted from the last check that saw the window, up to a second before it went.
     EXPECT_GE(std::chrono::steady_clock::now() - gone, std::chrono::seconds(9));
     const auto files = std::vector(fs::directory_iterator(saveFolder), fs::directory_iterator());
@@ -221,7 +221,7 @@ TEST_F(KestroSr, KillingTheRecorderEndsItsCaptureWhichStillCompletesTheFile) {
     EXPECT_EQ(SendToRecorder(protocol::WM_RECORDER_START), 0);
     ASSERT_TRUE(PumpUntil([&] { return Count(protocol::WM_RECORDER_STARTED) == 1; }));
     PumpFor(std::chrono::milliseconds(1500));
-    const auto capture = ChildrenOf(static_cast<pid_t>(recorder->Id()));
+    const auto capture = CapturesOf(static_cast<pid_t>(recorder->Id()));
     ASSERT_EQ(capture.size(), 1u);
     EXPECT_TRUE(recorder->Terminate());
     recorder.reset();

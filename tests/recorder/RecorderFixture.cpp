@@ -117,3 +117,13 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
     for (pid_t child; children >> child;) result.push_back(child);
     return result;
 }
+
+std::vector<pid_t> CapturesOf(pid_t recorder) {
+    std::vector<pid_t> captures;
+    for (const pid_t child : ChildrenOf(recorder)) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "ffmpeg") captures.push_back(child);
+    }
+    return captures;
+}

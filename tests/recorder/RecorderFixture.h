@@ -55,6 +55,8 @@ struct VideoFacts {
 };
 VideoFacts Probe(const std::filesystem::path& file);
 
-// The process state letter from /proc, 0 when gone; and a process's children.
+// The process state letter from /proc, 0 when gone; a process's children; and those of them
+// that are an ffmpeg, the recorder's capture (its sound feeds are children too).
 char StateOf(pid_t pid);
 std::vector<pid_t> ChildrenOf(pid_t pid);
+std::vector<pid_t> CapturesOf(pid_t recorder);

@@ -13,6 +13,7 @@
 #include "KestroSrMessages.h"
 #include "RecorderFixture.h"
 #include "tests/support/VirtualDisplay.h"
+#include "platform/profile/PrivateProfile.h"
 #include "platform/profile/Utf16.h"
 
 extern char** environ;
@@ -45,6 +46,8 @@ protected:
         for (const char* file : {"en.txt", "zh.txt"})
             fs::copy_file(SourceDir() / "VeskPlugin/locale" / file, install.Root() / "plugins/VeskPlugin/locale" / file);
         fs::create_directories(install.Root() / "pluginData");
+        // The levels are read off the two tones, which a test asks the recorder for.
+        profile::WritePrivateProfileStringW(u"Recorder", u"TestTones", u"1", install.ConfigurationFile());
     }
     void EnableVesk() { std::ofstream(install.Root() / "pluginData/vesk.ini") << "[General]\nVeskEnabled=1\n"; }
     std::optional<std::int64_t> Send(std::uint32_t message, std::uint64_t wParam, std::uint64_t lParam = 0) {
