@@ -17,6 +17,8 @@ RequestExecutionLevel user
 InstallDir "$LOCALAPPDATA\Programs\Vomicam"
 SetCompressor /SOLID lzma
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vomicam"
+; An upgrade goes where the player installed Vomicam before.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=2052 "ProductName" "Vomicam"

@@ -119,6 +119,12 @@ TEST_F(Win32InstallerWhileRunning, AnUpgradeClosesTheRunningProgramAndReplacesEv
     EXPECT_TRUE(IsTheShippedOne("KestroSr.exe"));
 }
 
+TEST_F(Win32InstallerWhileRunning, AnUpgradeWithoutAFolderGoesWhereVomicamWasInstalled) {
+    ASSERT_EQ(RunToItsEnd(setup, u"/S"), std::optional<std::uint32_t>(0));
+    EXPECT_TRUE(IsTheShippedOne("KESTROUI.exe"));
+    EXPECT_FALSE(fs::exists(probes::LocalApplicationData() / "Programs/Vomicam/KESTROUI.exe")) << "not a second copy";
+}
+
 TEST_F(Win32InstallerWhileRunning, ARemovalClosesTheRunningProgramAndRemovesWhatShips) {
     ASSERT_TRUE(StartVomicam());
     ASSERT_EQ(RunToItsEnd(folder / "uninstall.exe", u"/S _?=" + folder.u16string()), std::optional<std::uint32_t>(0));
