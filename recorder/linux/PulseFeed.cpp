@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kReadBytes = PulseFeed::kRate / 50 * PulseFeed::kBytesPerFrame;
 // More than this much waiting in the queue means the server runs ahead of the clock, or ffmpeg
 // has not read for a while: the oldest goes, so the sound never drifts behind the picture.
-constexpr std::size_t kMostQueued = PulseFeed::kRate / 2 * PulseFeed::kBytesPerFrame;
+constexpr std::size_t kMostQueued = PulseFeed::kRate * 2 * PulseFeed::kBytesPerFrame;
 // The pipe holds no more than this, so a write waits for ffmpeg almost at once.
 constexpr int kPipeBytes = 4096;
 

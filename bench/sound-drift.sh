@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# How far a recording's sound drifts from the clock over a game, and so from its picture, which
+# the recorder grabs on the clock: the installed program records a game (timers twenty times
+# faster, offscreen, the synthetic picture) against a PulseAudio server of the benchmark's own,
+# into whose default output a short 1 kHz burst is played every few seconds. Each burst is found
+# in the recording by its spectrum; printed are the wall time between the first burst and each
+# later one, the same in the recording, and their difference, the drift (what starting a player
+# adds is the same for every burst, so it drops out).
+#
+#   bench/sound-drift.sh [game seconds] [build folder]
+#
+# Needs pulseaudio and paplay (pulseaudio-utils) and ffmpeg.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+top=$(pwd)
+seconds=${1:-120}
+build=${2:-build}
+cmake --build "$build" --target KESTROUI KestroSr LoLGame vomicam-jobs >/dev/null || exit 1
+
+work=$(mktemp -d /tmp/vomicam-drift-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  [[ -n ${KEEP:-} ]] || rm -rf "$work"; [[ -n ${KEEP:-} ]] && echo "kept $work" >&2
+}
+trap cleanup EXIT
+
+install=$work/vomicam
+cmake --install "$build" --prefix "$install" >/dev/null || exit 1
+mkdir -p "$work/run" "$work/data" "$work/drive/kestroTemp" "$work/pulse/runtime" "$work/pulse/state"
+chmod 700 "$work/run"
+export VOMICAM_RUNTIME_DIR=$work/run VOMICAM_DATA_DIR=$work/data VOMICAM_SYSTEM_DRIVE=$work/drive
+export VOMICAM_TIMER_SCALE=0.05 QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY
+
+# The sound server: a null sink as the default output, its monitor what the recorder hears.
+cat >"$work/pulse/server.pa" <<PA
+load-module module-native-protocol-unix socket=$work/pulse/runtime/native auth-anonymous=1
+load-module module-null-sink sink_name=speakers
+load-module module-null-sink sink_name=micwire
+load-module module-remap-source master=micwire.monitor source_name=mic
+set-default-sink speakers
+set-default-source mic
+PA
+echo "autospawn = no" >"$work/pulse/client.conf"
+export PULSE_SERVER=unix:$work/pulse/runtime/native PULSE_CLIENTCONFIG=$work/pulse/client.conf
+export PULSE_RUNTIME_PATH=$work/pulse/runtime PULSE_STATE_PATH=$work/pulse/state
+pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no >"$work/pulse.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+ffmpeg -loglevel error -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=0.15" -ac 2 "$work/burst.wav"
+
+(cd "$install" && exec ./KESTROUI) >"$work/program.log" 2>&1 &
+pids+=($!)
+sleep 3
+"$top/$build/outside/game/LoLGame" $((seconds + 3)) >"$work/game.log" 2>&1 &
+pids+=($!)
+recording=
+for _ in $(seq 600); do
+  recording=$(ls "$work/drive/kestroTemp"/*-tmp.mp4 2>/dev/null | head -1)
+  [[ -n $recording ]] && break
+  sleep 0.1
+done
+[[ -n $recording ]] || { echo "no recording began" >&2; exit 1; }
+sleep 2
+: >"$work/played"
+while :; do
+  date +%s.%N >>"$work/played"
+  paplay -d speakers "$work/burst.wav"
+  sleep 4.85
+  (($(wc -l <"$work/played") * 5 < seconds - 5)) || break
+done
+# The game ends; the recording is complete once ffmpeg has let it go.
+sleep $((seconds / 10 + 8))
+copy=$work/recording.mp4
+cp "$recording" "$copy"
+
+# Each burst's onset in the recording: the first 10 ms window of the 1 kHz band above -40 dB,
+# once the band had fallen below -70 dB after the burst before.
+ffmpeg -hide_banner -nostdin -i "$copy" -vn -af \
+  "bandpass=f=1000:width_type=h:w=100,asetnsamples=480,astats=metadata=1:reset=1,ametadata=print:key=lavfi.astats.Overall.RMS_level:file=$work/levels.txt" \
+  -f null - 2>/dev/null
+awk '/pts_time/ { split($0, a, "pts_time:"); t = a[2] + 0 }
+     /RMS_level/ { split($0, b, "="); v = (b[2] == "-inf") ? -200 : b[2] + 0;
+                   if (!inside && v > -40) { print t; inside = 1 } else if (inside && v < -70) inside = 0 }' \
+  "$work/levels.txt" >"$work/heard"
+# A burst that is not heard shifts every later pairing by one: the drift then reads about 5 s.
+paste "$work/played" "$work/heard" | awk -v played="$(wc -l <"$work/played")" -v heard="$(wc -l <"$work/heard")" 'NF == 2 {
+    if (!n++) { p0 = $1; h0 = $2 }
+    drift = ($2 - h0) - ($1 - p0)
+    printf "burst %2d: %7.3f s after the first on the clock, %7.3f s in the recording, drift %+6.1f ms\n", n, $1 - p0, $2 - h0, drift * 1000
+    if (drift * drift > worst * worst) worst = drift
+    span = $1 - p0
+  }
+  END { if (n < 2) { print "too few bursts were heard"; exit 1 }
+        printf "bursts played %d, heard %d; largest drift over %.0f s: %+.1f ms\n", played, heard, span, worst * 1000 }'
