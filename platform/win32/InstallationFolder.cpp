@@ -50,11 +50,17 @@ bool RunsInItsInstallationFolder() {
     return !folder.empty() && IsSameFolder(folder, L".");
 }
 
-bool RunsProgramOfCurrentFolder(void* process) {
+std::filesystem::path ImageOf(void* process) {
     std::wstring image(32768, L'\0');
     DWORD length = static_cast<DWORD>(image.size());
-    return QueryFullProcessImageNameW(process, 0, image.data(), &length) &&
-           IsSameFolder(std::filesystem::path(image.substr(0, length)).parent_path(), L".");
+    if (!QueryFullProcessImageNameW(process, 0, image.data(), &length)) return {};
+    image.resize(length);
+    return image;
+}
+
+bool RunsProgramOfCurrentFolder(void* process) {
+    const auto image = ImageOf(process);
+    return !image.empty() && IsSameFolder(image.parent_path(), L".");
 }
 
 void ReportForeignFolder(std::string_view program) {

@@ -12,6 +12,8 @@ std::filesystem::path ExecutableFolder();
 bool IsSameFolder(const std::filesystem::path& one, const std::filesystem::path& other);
 // Whether the current folder is the executable's folder.
 bool RunsInItsInstallationFolder();
+// The path of the program a process (a handle that may query it) runs; empty when unknown.
+std::filesystem::path ImageOf(void* process);
 // Whether a process (a handle that may query it) runs a program that lies in the current folder:
 // one of this installation's, since all of them run there.
 bool RunsProgramOfCurrentFolder(void* process);

@@ -1,5 +1,7 @@
 #include "RunningInstallation.h"
 
+#include "InstallationFolder.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -9,14 +11,11 @@ namespace platform_win32 {
 namespace {
 
 // The image path of a process, empty when it cannot be read.
-std::wstring ImageOf(DWORD pid) {
+std::wstring ImageOfProcess(DWORD pid) {
     const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
     if (!process) return {};
-    std::wstring image(32768, L'\0');
-    DWORD length = static_cast<DWORD>(image.size());
-    if (!QueryFullProcessImageNameW(process, 0, image.data(), &length)) length = 0;
+    const std::wstring image = ImageOf(process).native();
     CloseHandle(process);
-    image.resize(length);
     return image;
 }
 
@@ -42,7 +41,7 @@ std::vector<RunningProgram> ProgramsRunningFrom(const std::filesystem::path& fol
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (LiesIn(ImageOf(entry.th32ProcessID), root))
+        if (LiesIn(ImageOfProcess(entry.th32ProcessID), root))
             running.push_back({entry.th32ProcessID, std::u16string(entry.szExeFile, entry.szExeFile + wcslen(entry.szExeFile))});
     CloseHandle(snapshot);
     return running;
@@ -66,7 +65,7 @@ int CloseWindowsOf(const std::filesystem::path& folder, const std::u16string& ti
     for (HWND window = nullptr;
          (window = FindWindowExW(nullptr, window, nullptr, reinterpret_cast<const wchar_t*>(title.c_str())));) {
         DWORD pid = 0;
-        if (GetWindowThreadProcessId(window, &pid) && LiesIn(ImageOf(pid), root)) windows.push_back(window);
+        if (GetWindowThreadProcessId(window, &pid) && LiesIn(ImageOfProcess(pid), root)) windows.push_back(window);
     }
     for (const HWND window : windows) {
         DWORD_PTR ignored = 0;
