@@ -25,8 +25,10 @@ export HOME="$root/home"
 export XDG_DATA_HOME="$root/data"
 export XDG_RUNTIME_DIR="$root/run"
 export TMPDIR="$root"
-# No test reaches the machine's sound server: those that record sound start one of their own.
-export PULSE_SERVER="unix:$root/no-sound-server"
+# No test reaches the machine's sound server: the one named is the test's own, on a socket in its
+# root where nobody listens unless the test starts one (PrivateSoundServer.h).
+mkdir "$root/sound" && echo "autospawn = no" >"$root/sound/client.conf" || exit 1
+export PULSE_SERVER="unix:$root/sound/native" PULSE_CLIENTCONFIG="$root/sound/client.conf"
 export QT_QPA_PLATFORM=offscreen
 # AddressSanitizer sees a read of a returned function's stack (a lambda that captured it by
 # reference) only with this option; the programs the tests start inherit it.
@@ -57,6 +59,9 @@ export WINEDEBUG=-all,err+all,err-crypt
 # file names survive.
 export LOCPATH="@PROJECT_BINARY_DIR@/wine-locales"
 export LC_ALL=zh_CN.UTF-8
+# Nor through wine's sound driver, which takes the server from the Unix side's environment.
+mkdir "$root/sound" && echo "autospawn = no" >"$root/sound/client.conf" || exit 1
+export PULSE_SERVER="unix:$root/sound/native" PULSE_CLIENTCONFIG="$root/sound/client.conf"
 # Wine sets TEMP and TMP from its own registry, so the root travels in a variable of ours.
 export VOMICAM_TEST_TEMP="$(windows "$root")"
 export VOMICAM_BUILD_DIR="$(windows "@PROJECT_BINARY_DIR@")"

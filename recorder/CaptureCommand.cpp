@@ -18,7 +18,7 @@ std::string VolumeCommand(const std::string& filter, double level) {
                                                                      : std::string();
 }
 
-std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen, Sound sound,
+std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen, const Sound& sound,
                                         int width, int height, int framesPerSecond, double desktopVolume,
                                         double micVolume, const std::string& output) {
     const auto size = std::to_string(width) + "x" + std::to_string(height);
@@ -40,13 +40,13 @@ std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::op
                   "[1:a]volume@desktop=%.4f:eval=frame[desktop];[2:a]volume@mic=%.4f:eval=frame[mic];"
                   "[desktop][mic]amix=inputs=2,volume=2[audio]",
                   desktopVolume, micVolume);
-    if (sound == Sound::TestTones) {
+    if (sound.testTones) {
         command.insert(command.end(), {"-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-re", "-f",
                                        "lavfi", "-i", "sine=frequency=660:sample_rate=48000"});
     } else {
         // Named as files: a "pipe:" input would take ffmpeg's standard input from its commands.
         // Raw sound needs no probing, which would hold the start back by seconds.
-        for (const char* stream : {"/dev/fd/3", "/dev/fd/4"})
+        for (const auto& stream : {sound.desktop, sound.microphone})
             command.insert(command.end(), {"-thread_queue_size", "1024", "-probesize", "32", "-analyzeduration", "0",
                                            "-f", "s16le", "-ar", "48000", "-ac", "2", "-i", stream});
     }

@@ -50,15 +50,19 @@ struct Screen {
 };
 
 // Where a recording's two sounds come from: streams of raw PCM (s16le, 48 kHz, stereo) that
-// the platform's capture feeds on ffmpeg's descriptors 3 (the desktop's sound) and 4 (the
-// microphone), or, only when a test or the demo asks for them, two tones (the desktop 440 Hz,
-// the microphone 660 Hz).
-enum class Sound { Streams, TestTones };
+// the platform's capture feeds and ffmpeg opens by the names given (the desktop's sound, what
+// the player hears; the microphone), or, only when a test or the demo asks for them, two tones
+// (the desktop 440 Hz, the microphone 660 Hz).
+struct Sound {
+    std::string desktop;
+    std::string microphone;
+    bool testTones = false;
+};
 
 // The ffmpeg command of one recording: the screen when there is one, otherwise a synthetic
 // moving picture whose frame band numbers each frame; the desktop's sound and the microphone,
 // each through a volume filter at its level, mixed; H.264 and AAC in MP4; progress to stdout.
-std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen, Sound sound,
+std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen, const Sound& sound,
                                         int width, int height, int framesPerSecond, double desktopVolume,
                                         double micVolume, const std::string& output);
 

@@ -1,12 +1,13 @@
 #include "UserFolders.h"
 
 #include <windows.h>
-#include <sddl.h>
 #include <shlobj.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "PrivateSecurity.h"
 
 namespace platform_win32 {
 namespace {
@@ -26,37 +27,10 @@ std::filesystem::path LocalApplicationData() {
     return Variable(L"LOCALAPPDATA");
 }
 
-// This user's security identifier as text ("S-1-5-21-…"); empty when it cannot be read.
-std::wstring UserSid() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size);
-    std::wstring text;
-    wchar_t* sid = nullptr;
-    if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
-        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
-        text = sid;
-        LocalFree(sid);
-    }
-    CloseHandle(token);
-    return text;
-}
-
-// A folder only this user and the system reach, whatever its parent lets in; the default
-// security (the parent's) where the user cannot be named.
+// A folder only this user and the system reach, whatever its parent lets in.
 bool CreatePrivateDirectory(const std::filesystem::path& folder) {
-    const std::wstring user = UserSid();
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const std::wstring sddl = L"D:P(A;OICI;FA;;;" + user + L")(A;OICI;FA;;;SY)";
-    if (user.empty() ||
-        !ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr))
-        return CreateDirectoryW(folder.c_str(), nullptr);
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
-    const bool made = CreateDirectoryW(folder.c_str(), &attributes);
-    LocalFree(descriptor);
-    return made;
+    PrivateSecurity security(true);
+    return CreateDirectoryW(folder.c_str(), security.Attributes());
 }
 
 }  // namespace

@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
     // input, the microphone, each fed by a process of ours; the two tones only where a test or
     // the demo asks for them.
     const Configuration configuration("./vomicam.ini");
-    const auto sound = configuration.RecorderTestTones() ? recorder::Sound::TestTones : recorder::Sound::Streams;
+    recorder::Sound sound{"/dev/fd/3", "/dev/fd/4", configuration.RecorderTestTones()};
     std::vector<std::vector<std::string>> feeds;
-    if (sound == recorder::Sound::Streams)
+    if (!sound.testTones)
         for (const char* device : {"@DEFAULT_MONITOR@", "@DEFAULT_SOURCE@"}) feeds.push_back({"./KestroSr", kSoundFeed, device});
     recorder::Recorder::Capturing capturing{
         FfmpegProgram(), display.empty() ? std::nullopt : std::optional<recorder::Screen>({"x11grab", display}), sound,

@@ -27,9 +27,19 @@ public:
     ~WindowsCapture() override {
         Silence();
         m_child.reset();
+        m_feeds.clear();
     }
 
-    bool Start(const std::vector<std::string>& argv) {
+    bool Start(const std::vector<std::string>& argv, const std::vector<SoundFeedOrder>& soundFeeds,
+               const Reporter& report) {
+        for (const auto& order : soundFeeds) {
+            auto feed = SoundFeed::Start(order.source, order.pipeName, report);
+            if (!feed) {
+                report("the sound's pipe %s cannot be made", order.pipeName.c_str());
+                return false;
+            }
+            m_feeds.push_back(std::move(feed));
+        }
         platform_win32::PipedChild::Handlers handlers;
         handlers.output = [shared = m_shared, this](std::string_view text) { OnOutput(shared, text); };
         handlers.ended = [shared = m_shared, &loop = m_loop, ended = m_events.ended](std::uint32_t code) {
@@ -102,6 +112,7 @@ private:
     platform_win32::MessageLoop& m_loop;
     Events m_events;
     std::shared_ptr<Shared> m_shared;
+    std::vector<std::unique_ptr<SoundFeed>> m_feeds;
     std::unique_ptr<platform_win32::PipedChild> m_child;
     bool m_finished = false;
 };
@@ -118,9 +129,11 @@ private:
 
 std::unique_ptr<CaptureProcess> StartWindowsCapture(platform_win32::MessageLoop& loop,
                                                     const std::vector<std::string>& argv,
-                                                    CaptureProcess::Events events) {
+                                                    CaptureProcess::Events events,
+                                                    const std::vector<SoundFeedOrder>& soundFeeds,
+                                                    const Reporter& report) {
     auto capture = std::make_unique<WindowsCapture>(loop, std::move(events));
-    if (!capture->Start(argv)) return nullptr;
+    if (!capture->Start(argv, soundFeeds, report)) return nullptr;
     return capture;
 }
 

@@ -5,7 +5,10 @@
 //
 //   KestroSr.exe                     run, from the installation folder (as the main program does)
 //   KestroSr.exe COMMAND ...         tells the running recorder, or configures a plug-in (Commands.h)
+#include <process.h>
+
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,19 @@
 #include "platform/win32/Win32Desktop.h"
 #include "platform/win32/UserFolders.h"
 #include "platform/win32/Win32SystemInfo.h"
+
+namespace {
+
+// "\\.\pipe\KestroSr-<process>-<random>-": the names of this recorder's sound pipes begin so.
+std::string SoundPipePrefix() {
+    std::random_device random;
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "\\\\.\\pipe\\KestroSr-%lu-%08x%08x-", static_cast<unsigned long>(_getpid()),
+                  random(), random());
+    return prefix;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Its profile, ffmpeg and plug-ins are named relative to the current folder.
@@ -54,14 +70,21 @@ int main(int argc, char** argv) {
     // The screen where it can be copied, a synthetic picture otherwise.
     std::optional<recorder::Screen> screen;
     if (platform_win32::ScreenCanBeCaptured()) screen = recorder::Screen{"gdigrab", "desktop"};
-    // The sound is the two tones: this recorder captures no sound of the system yet (docs/windows.md).
+    // What the player hears and the microphone, each through a pipe of its own that only this
+    // recorder can have made; the two tones only where a test or the demo asks for them.
+    const Configuration configuration("./vomicam.ini");
+    const std::string pipes = SoundPipePrefix();
+    const recorder::Sound sound{pipes + "desktop", pipes + "mic", configuration.RecorderTestTones()};
+    std::vector<recorder::SoundFeedOrder> feeds;
+    if (!sound.testTones)
+        feeds = {{recorder::SoundFeed::Source::WhatIsHeard, sound.desktop},
+                 {recorder::SoundFeed::Source::Microphone, sound.microphone}};
     recorder::Recorder::Capturing capturing{
-        ".\\ffmpeg.exe", screen, recorder::Sound::TestTones,
-        [&loop](const std::vector<std::string>& command, recorder::CaptureProcess::Events handlers) {
-            return recorder::StartWindowsCapture(loop, command, std::move(handlers));
+        ".\\ffmpeg.exe", screen, sound,
+        [&loop, &feeds, &report](const std::vector<std::string>& command, recorder::CaptureProcess::Events handlers) {
+            return recorder::StartWindowsCapture(loop, command, std::move(handlers), feeds, report);
         },
         recorder::HoldOutput};
-    const Configuration configuration("./vomicam.ini");
     const platform_win32::Win32SystemInfo system(configuration);
     recorder::Recorder recorder(desktop, system, events, studio, report, std::move(capturing), watch);
     pressed = [&] { recorder.PressHotkey(); };

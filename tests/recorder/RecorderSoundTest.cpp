@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(RecorderSound, TheDesktopsSoundAndTheMicrophoneAreRecordedAtTheirLevels) {
-    PrivateSoundServer server(install.Root() / "sound");
+    PrivateSoundServer server;
     ASSERT_TRUE(server.Running());
     server.PlayTone("speakers", kDesktopTone, 30);
     server.PlayTone("micwire", kMicTone, 30);
@@ -70,7 +70,7 @@ TEST_F(RecorderSound, TheDesktopsSoundAndTheMicrophoneAreRecordedAtTheirLevels) 
 }
 
 TEST_F(RecorderSound, ASoundServerThatGoesAwayLeavesARecordingThatGoesOnSilent) {
-    PrivateSoundServer server(install.Root() / "sound");
+    PrivateSoundServer server;
     ASSERT_TRUE(server.Running());
     server.PlayTone("speakers", kDesktopTone, 30);
     ASSERT_TRUE(StartRecorder());
@@ -86,7 +86,7 @@ TEST_F(RecorderSound, ASoundServerThatGoesAwayLeavesARecordingThatGoesOnSilent) 
 }
 
 TEST_F(RecorderSound, WithoutASoundServerTheRecordingHasASilentTrackAndTheTraceSaysSoOnce) {
-    NoSoundServer(install.Root() / "sound");
+    // Nobody listens on the socket the launcher names.
     ASSERT_TRUE(StartRecorder());
     const fs::path first = Record(3s);
     ASSERT_FALSE(first.empty());

@@ -1,22 +1,25 @@
 #pragma once
-#include <sys/types.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
-// A PulseAudio server of the test's own (Debian's pulseaudio), on a socket in a folder of its
-// own and named in PULSE_SERVER while it lives, so this process and every program it starts
-// reach it and never the machine's: a null sink "speakers" (the default output, whose monitor is
+#include "PipedChild.h"
+
+// A PulseAudio server of the test's own (Debian's pulseaudio, run by sound-server.sh) on the
+// socket the test launcher names in PULSE_SERVER, in the test's root, so every program the test
+// starts reaches it and never the machine's; without one, nobody listens there, as on a machine
+// without a sound server. It has a null sink "speakers" (the default output, whose monitor is
 // what the player hears) and a null sink "micwire" whose monitor is remapped as the source "mic"
-// (the default input). Clients never start a server of their own (autospawn off).
+// (the default input). Windows programs under wine reach it through wine's PulseAudio driver;
+// the server itself is a Linux program, started there through the peer broker.
 class PrivateSoundServer {
 public:
-    explicit PrivateSoundServer(const std::filesystem::path& folder);
-    ~PrivateSoundServer();
+    PrivateSoundServer();
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
-    bool Running() const { return m_server > 0; }
+    bool Running() const { return m_server != nullptr; }
     // Plays a tone of that frequency into the sink ("speakers" or "micwire") for the seconds
     // given, in the background.
     void PlayTone(const std::string& sink, int hertz, int seconds);
@@ -24,12 +27,10 @@ public:
     void Kill();
 
 private:
-    std::filesystem::path m_folder;
-    pid_t m_server = -1;
+    std::string m_folder;  // as the Linux side names it
+    std::unique_ptr<PipedChild> m_server;
+    std::vector<std::unique_ptr<PipedChild>> m_tones;
 };
-
-// PULSE_SERVER names a socket nobody listens on: a machine without a sound server.
-void NoSoundServer(const std::filesystem::path& folder);
 
 // The level of the band around a frequency in one stretch of a file's sound, in dB (RMS, by
 // ffmpeg's bandpass and astats); -200 when there is no such sound.
