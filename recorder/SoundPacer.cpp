@@ -6,24 +6,45 @@
 namespace recorder {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr std::size_t kFramesOf(std::chrono::milliseconds time) {
-    return static_cast<std::size_t>(time.count()) * SoundPacer::kRate / 1000;
+constexpr std::int64_t FramesOf(std::chrono::microseconds time) {
+    return time.count() * SoundPacer::kRate / 1'000'000;
 }
-// Captures deliver in bursts of up to a few tens of milliseconds; this much left over is jitter.
-constexpr std::size_t kJitterBytes = kFramesOf(std::chrono::milliseconds(10)) * SoundPacer::kBytesPerFrame;
+// A piece that begins within this of where the one before ended follows it.
+constexpr std::int64_t kFollows = FramesOf(std::chrono::milliseconds(20));
+// The stream is written this far behind the clock, so a piece the device hands over late still
+// finds its moment unwritten.
+constexpr std::int64_t kWriteBehind = FramesOf(std::chrono::milliseconds(60));
 // A capture far ahead of the clock (the recorder stalled) keeps no more than this.
-constexpr std::size_t kMostQueued = kFramesOf(std::chrono::milliseconds(2000)) * SoundPacer::kBytesPerFrame;
-constexpr auto kStanding = std::chrono::seconds(1);
+constexpr std::int64_t kMostQueued = FramesOf(std::chrono::milliseconds(2000));
 
 }  // namespace
 
-void SoundPacer::Deliver(const char* data, std::size_t size) {
+std::int64_t SoundPacer::FrameAt(Clock::time_point moment) const {
+    return FramesOf(std::chrono::duration_cast<std::chrono::microseconds>(moment - m_origin));
+}
+
+void SoundPacer::Deliver(const char* data, std::size_t size, Clock::time_point captured) {
     std::lock_guard hold(m_lock);
-    m_captured.insert(m_captured.end(), data, data + size);
-    if (m_captured.size() > kMostQueued)
-        m_captured.erase(m_captured.begin(), m_captured.begin() + static_cast<long>(m_captured.size() - kMostQueued));
+    if (!m_begun) return;
+    auto frames = static_cast<std::int64_t>(size / kBytesPerFrame);
+    std::int64_t at = FrameAt(captured);
+    const std::int64_t next = m_queuedFrom + static_cast<std::int64_t>(m_queued.size() / kBytesPerFrame);
+    if (m_queued.empty()) m_queuedFrom = std::max(at, m_written);
+    else if (std::abs(at - next) <= kFollows) at = next;
+    // Where the queue ends: silence up to a piece that begins later, the overlap of one that
+    // begins earlier let go.
+    const std::int64_t from = m_queued.empty() ? m_queuedFrom : next;
+    if (at > from) m_queued.insert(m_queued.end(), static_cast<std::size_t>(at - from) * kBytesPerFrame, 0);
+    const std::int64_t overlap = std::clamp<std::int64_t>(std::max(from, m_written) - at, 0, frames);
+    data += overlap * static_cast<std::int64_t>(kBytesPerFrame);
+    frames -= overlap;
+    m_queued.insert(m_queued.end(), data, data + frames * static_cast<std::int64_t>(kBytesPerFrame));
+    const auto most = static_cast<std::size_t>(kMostQueued) * kBytesPerFrame;
+    if (m_queued.size() > most) {
+        const std::size_t dropped = m_queued.size() - most;
+        m_queued.erase(m_queued.begin(), m_queued.begin() + static_cast<long>(dropped));
+        m_queuedFrom += static_cast<std::int64_t>(dropped / kBytesPerFrame);
+    }
 }
 
 void SoundPacer::Stop() {
@@ -39,44 +60,49 @@ bool SoundPacer::WaitForStop(std::chrono::milliseconds time) {
     return m_wake.wait_for(hold, time, [this] { return m_stopped; });
 }
 
-void SoundPacer::Pace(std::size_t primingBytes, const Writer& write) {
-    primingBytes = primingBytes / kBytesPerFrame * kBytesPerFrame;
-    std::vector<char> chunk(primingBytes, 0);
-    if (!write(chunk.data(), chunk.size())) return;
-    const auto began = Clock::now();
-    std::uint64_t writtenFrames = primingBytes / kBytesPerFrame;
+void SoundPacer::Take(std::int64_t due, std::vector<char>& chunk) {
+    chunk.clear();
+    while (m_written < due) {
+        const std::int64_t queuedTo = m_queuedFrom + static_cast<std::int64_t>(m_queued.size() / kBytesPerFrame);
+        if (m_queuedFrom < m_written) {  // its moment has been written: too late
+            const std::int64_t late = std::min(m_written, queuedTo) - m_queuedFrom;
+            m_queued.erase(m_queued.begin(), m_queued.begin() + static_cast<long>(late * kBytesPerFrame));
+            m_queuedFrom += late;
+            if (m_queued.empty()) m_queuedFrom = m_written;
+            continue;
+        }
+        if (m_queued.empty() || m_queuedFrom > m_written) {
+            const std::int64_t to = m_queued.empty() ? due : std::min(due, m_queuedFrom);
+            chunk.insert(chunk.end(), static_cast<std::size_t>(to - m_written) * kBytesPerFrame, 0);
+            m_written = to;
+            continue;
+        }
+        const std::int64_t taken = std::min(due, queuedTo) - m_written;
+        const auto bytes = static_cast<long>(taken * static_cast<std::int64_t>(kBytesPerFrame));
+        chunk.insert(chunk.end(), m_queued.begin(), m_queued.begin() + bytes);
+        m_queued.erase(m_queued.begin(), m_queued.begin() + bytes);
+        m_queuedFrom += taken;
+        m_written += taken;
+    }
+}
+
+void SoundPacer::Pace(const std::function<bool()>& begin, const Writer& write) {
+    if (!begin()) return;
     {
         std::lock_guard hold(m_lock);
-        m_captured.clear();
+        m_origin = Clock::now();
+        m_begun = true;
     }
-    // The least left over after a write within the last second: what stands ahead of the clock.
-    std::size_t leastLeft = kMostQueued;
-    auto standingSince = began;
+    // The opening's share, set before the stream's time by the recording's command.
+    std::vector<char> chunk(kOpeningBytes, 0);
+    if (!write(chunk.data(), chunk.size())) return;
     for (;;) {
         {
             std::unique_lock hold(m_lock);
             if (m_wake.wait_for(hold, std::chrono::milliseconds(10), [this] { return m_stopped; })) return;
-            const auto now = Clock::now();
-            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - began).count();
-            const std::uint64_t due = static_cast<std::uint64_t>(elapsed) * kRate / 1'000'000;
-            if (due <= writtenFrames) continue;
-            const std::size_t bytes = static_cast<std::size_t>(due - writtenFrames) * kBytesPerFrame;
-            const std::size_t taken = std::min(bytes, m_captured.size() / kBytesPerFrame * kBytesPerFrame);
-            chunk.assign(m_captured.begin(), m_captured.begin() + static_cast<long>(taken));
-            m_captured.erase(m_captured.begin(), m_captured.begin() + static_cast<long>(taken));
-            chunk.resize(bytes, 0);  // silence where the capture gave nothing in time
-            writtenFrames = due;
-            leastLeft = std::min(leastLeft, m_captured.size());
-            if (now - standingSince >= kStanding) {
-                if (leastLeft > kJitterBytes) {
-                    const std::size_t late = (leastLeft - kJitterBytes) / kBytesPerFrame * kBytesPerFrame;
-                    m_captured.erase(m_captured.begin(), m_captured.begin() + static_cast<long>(late));
-                }
-                leastLeft = kMostQueued;
-                standingSince = now;
-            }
+            Take(FrameAt(Clock::now()) - kWriteBehind, chunk);
         }
-        if (!write(chunk.data(), chunk.size())) return;
+        if (!chunk.empty() && !write(chunk.data(), chunk.size())) return;
     }
 }
 

@@ -6,7 +6,9 @@
 #include <mmreg.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -60,6 +62,18 @@ std::wstring DefaultId(IMMDeviceEnumerator* devices, EDataFlow flow) {
     return IdOf(device.Get());
 }
 
+// How long ago a moment of the performance counter was; a device that gives none (or an odd one)
+// is taken to have captured the frames just now.
+std::chrono::microseconds AgeOf(UINT64 captured, UINT32 frames, int rate) {
+    LARGE_INTEGER now{}, frequency{};
+    const auto length = std::chrono::microseconds(static_cast<std::int64_t>(frames) * 1'000'000 / std::max(rate, 1));
+    if (!captured || !QueryPerformanceCounter(&now) || !QueryPerformanceFrequency(&frequency) || !frequency.QuadPart)
+        return length;
+    const auto nowTicks = static_cast<long double>(now.QuadPart) * 10'000'000 / frequency.QuadPart;
+    const auto age = std::chrono::microseconds(static_cast<std::int64_t>((nowTicks - captured) / 10));
+    return age < std::chrono::microseconds(0) || age > std::chrono::seconds(1) ? length : age;
+}
+
 // One opened device, delivering until it fails or another becomes the default.
 class OpenDevice {
 public:
@@ -87,6 +101,7 @@ public:
         result = m_client->Start();
         if (FAILED(result)) return Problem("the device does not start", result);
         m_frameBytes = static_cast<std::size_t>(format.channels * format.bitsPerSample / 8);
+        m_rate = format.rate;
         return {};
     }
 
@@ -99,12 +114,13 @@ public:
             BYTE* data = nullptr;
             UINT32 frames = 0;
             DWORD flags = 0;
-            if (FAILED(m_capture->GetBuffer(&data, &frames, &flags, nullptr, nullptr))) return false;
+            UINT64 captured = 0;  // the first frame's moment, in 100 ns of the performance counter
+            if (FAILED(m_capture->GetBuffer(&data, &frames, &flags, nullptr, &captured))) return false;
             if (flags & AUDCLNT_BUFFERFLAGS_SILENT) {
                 m_silence.assign(frames * m_frameBytes, 0);
                 data = m_silence.data();
             }
-            if (frames > 0) handlers.delivered(data, frames);
+            if (frames > 0) handlers.delivered(data, frames, AgeOf(captured, frames, m_rate));
             if (FAILED(m_capture->ReleaseBuffer(frames))) return false;
         }
     }
@@ -121,6 +137,7 @@ private:
     ComPtr<IAudioClient> m_client;
     ComPtr<IAudioCaptureClient> m_capture;
     std::size_t m_frameBytes = 0;
+    int m_rate = 0;
     std::vector<BYTE> m_silence;
 };
 

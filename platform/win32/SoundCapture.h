@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,8 +28,9 @@ public:
     struct Handlers {
         // A device was opened: the format of what follows.
         std::function<void(const Format&)> opened;
-        // Frames in the last opened format; silence the device marks as such comes as zeros.
-        std::function<void(const void* frames, std::size_t count)> delivered;
+        // Frames in the last opened format, the first captured the time given ago; silence the
+        // device marks as such comes as zeros.
+        std::function<void(const void* frames, std::size_t count, std::chrono::microseconds age)> delivered;
         // No device could be opened, why; once each time the sound is lost.
         std::function<void(const std::string& problem)> missing;
     };

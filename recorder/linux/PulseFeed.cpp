@@ -1,6 +1,7 @@
 #include "PulseFeed.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <unistd.h>
@@ -14,9 +15,10 @@
 namespace recorder {
 namespace {
 
-// A read of 20 ms: short enough for the pacing, long enough to cost nothing.
-constexpr std::size_t kReadBytes = SoundPacer::kRate / 50 * SoundPacer::kBytesPerFrame;
-// The pipe holds no more than this, so a write waits for ffmpeg almost at once.
+// A read of 10 ms: short enough for the pacing, long enough to cost nothing.
+constexpr std::size_t kReadBytes = SoundPacer::kRate / 100 * SoundPacer::kBytesPerFrame;
+constexpr auto kReadLength = std::chrono::milliseconds(10);
+// The pipe holds no more than this (its least), so a write waits for ffmpeg almost at once.
 constexpr int kPipeBytes = 4096;
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -36,12 +38,22 @@ PulseFeed::PulseFeed(std::string device, int pipe, const Reporter& report)
     : m_pipe(pipe), m_pacer(std::make_shared<SoundPacer>()) {
     m_capture = std::thread(Capture, m_pacer, std::move(device), std::cref(report));
     m_pace = std::thread([this] {
-        // A full pipe and one frame more: that write waits for ffmpeg to begin reading.
         ::fcntl(m_pipe, F_SETPIPE_SZ, kPipeBytes);
-        const auto priming = static_cast<std::size_t>(std::max(::fcntl(m_pipe, F_GETPIPE_SZ), kPipeBytes)) +
-                             SoundPacer::kBytesPerFrame;
-        m_pacer->Pace(priming, [this](const char* data, std::size_t size) { return WriteAll(m_pipe, data, size); });
+        m_pacer->Pace([this] { return AwaitReader(); },
+                      [this](const char* data, std::size_t size) { return WriteAll(m_pipe, data, size); });
     });
+}
+
+bool PulseFeed::AwaitReader() {
+    // One frame, taken once ffmpeg reads: the pipe says when nothing is left unread.
+    const char frame[SoundPacer::kBytesPerFrame] = {};
+    if (!WriteAll(m_pipe, frame, sizeof frame)) return false;
+    for (;;) {
+        int unread = 0;
+        if (::ioctl(m_pipe, FIONREAD, &unread) != 0) return false;
+        if (unread == 0) return true;
+        if (m_pacer->WaitForStop(std::chrono::milliseconds(1))) return false;
+    }
 }
 
 void PulseFeed::WaitUntilUnread() {
@@ -77,8 +89,11 @@ void PulseFeed::Capture(std::shared_ptr<SoundPacer> pacer, std::string device, c
             continue;
         }
         while (pa_simple_read(server, buffer.data(), buffer.size(), &error) == 0 &&
-               !pacer->WaitForStop(std::chrono::milliseconds(0)))
-            pacer->Deliver(buffer.data(), buffer.size());
+               !pacer->WaitForStop(std::chrono::milliseconds(0))) {
+            // Taken as captured just now: the server's latency of a monitor counts what it holds
+            // before the player hears it, and right after connecting what it held before.
+            pacer->Deliver(buffer.data(), buffer.size(), SoundPacer::Clock::now() - kReadLength);
+        }
         pa_simple_free(server);
     }
 }

@@ -27,6 +27,8 @@ private:
     // The capture may outlive the feed, in a read that waits for the server, and lets the pacer
     // go when that read ends.
     static void Capture(std::shared_ptr<SoundPacer> pacer, std::string device, const Reporter& report);
+    // Waits until ffmpeg begins to read the pipe; false when stopped or it is gone first.
+    bool AwaitReader();
 
     const int m_pipe;
     std::shared_ptr<SoundPacer> m_pacer;

@@ -36,10 +36,9 @@ std::unique_ptr<SoundFeed> SoundFeed::Start(Source source, const std::string& pi
 SoundFeed::SoundFeed(Source source, std::unique_ptr<platform_win32::OutboundPipe> pipe, const Reporter& report)
     : m_source(source), m_report(report), m_pipe(std::move(pipe)) {
     m_pace = std::thread([this] {
-        // A full pipe and one frame more: that write waits for ffmpeg to begin reading.
-        if (m_pipe->WaitForReader())
-            m_pacer.Pace(kPipeBytes + SoundPacer::kBytesPerFrame,
-                         [this](const char* data, std::size_t size) { return m_pipe->Write(data, size); });
+        // ffmpeg reads the stream as soon as it has opened it.
+        m_pacer.Pace([this] { return m_pipe->WaitForReader(); },
+                     [this](const char* data, std::size_t size) { return m_pipe->Write(data, size); });
     });
     platform_win32::SoundCapture::Handlers handlers;
     handlers.opened = [this](const platform_win32::SoundCapture::Format& device) {
@@ -49,11 +48,11 @@ SoundFeed::SoundFeed(Source source, std::unique_ptr<platform_win32::OutboundPipe
             m_report("no sound from %s (it delivers %d-bit samples): the recording has silence there",
                      NameOf(m_source), device.bitsPerSample);
     };
-    handlers.delivered = [this](const void* frames, std::size_t count) {
+    handlers.delivered = [this](const void* frames, std::size_t count, std::chrono::microseconds age) {
         if (!m_converter) return;
         m_converted.clear();
         m_converter->Convert(frames, count, m_converted);
-        m_pacer.Deliver(m_converted.data(), m_converted.size());
+        m_pacer.Deliver(m_converted.data(), m_converted.size(), SoundPacer::Clock::now() - age);
     };
     handlers.missing = [this](const std::string& problem) {
         m_report("no sound from %s (%s): the recording has silence there", NameOf(m_source), problem.c_str());
