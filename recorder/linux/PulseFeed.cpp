@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <pulse/error.h>
+#include <pulse/pulseaudio.h>
 #include <pulse/simple.h>
 #include <unistd.h>
 
@@ -30,6 +31,45 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+// The source a special name stands for now ("@DEFAULT_MONITOR@": the default output's monitor,
+// "@DEFAULT_SOURCE@": the default input); the name itself when the server does not say.
+std::string SourceNamed(const std::string& device) {
+    struct Query {
+        const std::string& device;
+        std::string source;
+        bool done = false;
+    } query{device, device};
+    pa_mainloop* loop = pa_mainloop_new();
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "Vomicam");
+    if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        bool asked = false;
+        while (!query.done) {
+            const pa_context_state_t state = pa_context_get_state(context);
+            if (!PA_CONTEXT_IS_GOOD(state)) break;
+            if (state == PA_CONTEXT_READY && !asked) {
+                asked = true;
+                const auto answer = [](pa_context*, const pa_server_info* info, void* data) {
+                    auto& asking = *static_cast<Query*>(data);
+                    asking.done = true;
+                    if (!info) return;
+                    if (asking.device == "@DEFAULT_MONITOR@" && info->default_sink_name)
+                        asking.source = std::string(info->default_sink_name) + ".monitor";
+                    else if (asking.device == "@DEFAULT_SOURCE@" && info->default_source_name)
+                        asking.source = info->default_source_name;
+                };
+                pa_operation* operation = pa_context_get_server_info(context, answer, &query);
+                if (!operation) break;
+                pa_operation_unref(operation);
+            }
+            if (pa_mainloop_iterate(loop, 1, nullptr) < 0) break;
+        }
+        pa_context_disconnect(context);
+    }
+    if (context) pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return query.source;
 }
 
 }  // namespace
@@ -77,8 +117,11 @@ void PulseFeed::Capture(std::shared_ptr<SoundPacer> pacer, std::string device, c
     std::vector<char> buffer(kReadBytes);
     bool silenceReported = false;
     while (!pacer->WaitForStop(std::chrono::milliseconds(0))) {
+        // Connected to the device the name stands for now, and again once it stands for another
+        // (a headset plugged in), which is asked every second.
+        const std::string source = SourceNamed(device);
         int error = 0;
-        pa_simple* server = pa_simple_new(nullptr, "Vomicam", PA_STREAM_RECORD, device.c_str(), "recording", &spec,
+        pa_simple* server = pa_simple_new(nullptr, "Vomicam", PA_STREAM_RECORD, source.c_str(), "recording", &spec,
                                           nullptr, &attributes, &error);
         if (!server) {
             if (!silenceReported)
@@ -88,11 +131,15 @@ void PulseFeed::Capture(std::shared_ptr<SoundPacer> pacer, std::string device, c
             pacer->WaitForStop(std::chrono::seconds(1));
             continue;
         }
+        auto asked = SoundPacer::Clock::now();
         while (pa_simple_read(server, buffer.data(), buffer.size(), &error) == 0 &&
                !pacer->WaitForStop(std::chrono::milliseconds(0))) {
             // Taken as captured just now: the server's latency of a monitor counts what it holds
             // before the player hears it, and right after connecting what it held before.
             pacer->Deliver(buffer.data(), buffer.size(), SoundPacer::Clock::now() - kReadLength);
+            if (SoundPacer::Clock::now() - asked < std::chrono::seconds(1)) continue;
+            asked = SoundPacer::Clock::now();
+            if (SourceNamed(device) != source) break;
         }
         pa_simple_free(server);
     }

@@ -69,6 +69,22 @@ TEST_F(RecorderSound, TheDesktopsSoundAndTheMicrophoneAreRecordedAtTheirLevels) 
     EXPECT_EQ(Trace().find("sound server"), std::string::npos) << Trace();
 }
 
+TEST_F(RecorderSound, ANewDefaultOutputIsFollowedWithoutEndingTheRecording) {
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.Running());
+    server.PlayTone("headset", kDesktopTone, 30);
+    ASSERT_TRUE(StartRecorder());
+    const fs::path recording = Record(6s, [&] {
+        PumpFor(2s);
+        server.MakeDefault("sink", "headset");  // the player puts the headset on
+    });
+    ASSERT_FALSE(recording.empty());
+    const double after = BandLevel(recording, kDesktopTone, 4, 1.5);
+    EXPECT_GT(after, kHeard) << "the headset, once it is the default";
+    EXPECT_LT(BandLevel(recording, kDesktopTone, 0.5, 1), after - kGone) << "not before";
+    EXPECT_GT(Probe(recording).seconds, 5) << "one recording to its stop";
+}
+
 TEST_F(RecorderSound, ASoundServerThatGoesAwayLeavesARecordingThatGoesOnSilent) {
     PrivateSoundServer server;
     ASSERT_TRUE(server.Running());

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "Win32RecorderFixture.h"
+#include "tests/support/Mp4Samples.h"
 #include "tests/support/PrivateSoundServer.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +63,26 @@ TEST_F(Win32RecorderSound, TheMicrophoneIsRecordedAtItsLevel) {
     EXPECT_LT(BandLevel(recording, kNothing, 1, 1.5), mic - kGone) << "and nothing else";
     EXPECT_LT(BandLevel(recording, kMicTone, 4.5, 1), mic - kGone) << "the muted microphone is gone";
     EXPECT_EQ(Trace().find("no sound from the default input"), std::string::npos) << Trace();
+}
+
+TEST_F(Win32RecorderSound, ANewDefaultInputIsFollowedWithoutEndingTheRecording) {
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.Running());
+    server.PlayTone("headset", kMicTone, 30);
+    StartedProgram recorder(installation.Root() / "KestroSr.exe");
+    const auto window = RecorderWindow();
+    ASSERT_TRUE(window.has_value());
+    const fs::path recording = Record(*window, 6s, [&] {
+        desktop.ServeOwnWindowsUntil([] { return false; }, 2s);
+        server.MakeDefault("source", "headsetmic");  // the player plugs in a headset
+    });
+    desktop.SendMessageTimeout(*window, WM_CLOSE, 0, 0, 30s);
+    EXPECT_EQ(recorder.WaitForExit(30s), std::optional<std::uint32_t>(0));
+    ASSERT_FALSE(recording.empty());
+    const double after = BandLevel(recording, kMicTone, 4, 1.5);
+    EXPECT_GT(after, kHeard) << "the headset's microphone, once it is the default";
+    EXPECT_LT(BandLevel(recording, kMicTone, 0.5, 1), after - kGone) << "not before";
+    EXPECT_GE(Mp4VideoFrames(recording).value_or(0), 150) << "one recording to its stop";
 }
 
 TEST_F(Win32RecorderSound, WhatThePlayerHearsIsRecordedAtItsLevel) {

@@ -32,6 +32,11 @@ void PrivateSoundServer::PlayTone(const std::string& sink, int hertz, int second
         VOMICAM_SOUND_SERVER_SCRIPT, "tone", m_folder, sink, std::to_string(hertz), std::to_string(seconds)}));
 }
 
+void PrivateSoundServer::MakeDefault(const std::string& kind, const std::string& name) {
+    PipedChild change({VOMICAM_SOUND_SERVER_SCRIPT, "default", m_folder, kind, name});
+    change.ReadLine(10000);
+}
+
 void PrivateSoundServer::Kill() {
     m_tones.clear();
     m_server.reset();

@@ -11,7 +11,8 @@
 // starts reaches it and never the machine's; without one, nobody listens there, as on a machine
 // without a sound server. It has a null sink "speakers" (the default output, whose monitor is
 // what the player hears) and a null sink "micwire" whose monitor is remapped as the source "mic"
-// (the default input). Windows programs under wine reach it through wine's PulseAudio driver;
+// (the default input); beside them a headset, a null sink "headset" whose monitor is remapped
+// as the source "headsetmic". Windows programs under wine reach it through wine's PulseAudio driver;
 // the server itself is a Linux program, started there through the peer broker.
 class PrivateSoundServer {
 public:
@@ -23,6 +24,9 @@ public:
     // Plays a tone of that frequency into the sink ("speakers" or "micwire") for the seconds
     // given, in the background.
     void PlayTone(const std::string& sink, int hertz, int seconds);
+    // Makes a sink the default output ("sink") or a source the default input ("source"), as
+    // plugging in a headset does; returns once the server has.
+    void MakeDefault(const std::string& kind, const std::string& name);
     // Ends the server at once, as a crash would.
     void Kill();
 

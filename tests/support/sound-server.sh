@@ -4,12 +4,14 @@
 #                                                    answers, and ends it at once (as a crash
 #                                                    would) on TERM
 # sound-server.sh tone <folder> <sink> <hz> <seconds>  plays a tone into a sink of that server
+# sound-server.sh default <folder> sink|source <name>  makes it the server's default output or input
 # sound-server.sh level <file> <hz> <from> <seconds>   prints the level (dB RMS; -200: none) of the
 #                                                    band around <hz> in that stretch of a file
 #
 # The server has a null sink "speakers", the default output, whose monitor is what the player
 # hears, and a null sink "micwire" whose monitor is remapped as the source "mic", the default
-# input. Clients never start a server of their own (<folder>/client.conf). Linux programs, so the
+# input; and a headset, not the default: a null sink "headset" whose monitor is remapped as the
+# source "headsetmic". Clients never start a server of their own (<folder>/client.conf). Linux programs, so the
 # Windows tests run them through the peer broker.
 set -uo pipefail
 command=$1
@@ -30,6 +32,8 @@ load-module module-native-protocol-unix socket=$folder/native auth-anonymous=1
 load-module module-null-sink sink_name=speakers
 load-module module-null-sink sink_name=micwire
 load-module module-remap-source master=micwire.monitor source_name=mic
+load-module module-null-sink sink_name=headset
+load-module module-remap-source master=headset.monitor source_name=headsetmic
 set-default-sink speakers
 set-default-source mic
 PA
@@ -53,6 +57,10 @@ PA
     pulse_environment "$1"
     exec ffmpeg -nostdin -loglevel error -re -f lavfi -i "sine=frequency=$3:sample_rate=48000:duration=$4" \
       -f pulse -device "$2" tone >>"$1/tones.log" 2>&1
+    ;;
+  default)
+    pulse_environment "$1"
+    pactl "set-default-$2" "$3" && echo done
     ;;
   level)
     level=$(ffmpeg -hide_banner -nostdin -ss "$3" -t "$4" -i "$1" -vn \
