@@ -85,13 +85,19 @@ awk '/pts_time/ { split($0, a, "pts_time:"); t = a[2] + 0 }
      /RMS_level/ { split($0, b, "="); v = (b[2] == "-inf") ? -200 : b[2] + 0;
                    if (!inside && v > -40) { print t; inside = 1 } else if (inside && v < -70) inside = 0 }' \
   "$work/levels.txt" >"$work/heard"
-# A burst that is not heard shifts every later pairing by one: the drift then reads about 5 s.
-paste "$work/played" "$work/heard" | awk -v played="$(wc -l <"$work/played")" -v heard="$(wc -l <"$work/heard")" 'NF == 2 {
-    if (!n++) { p0 = $1; h0 = $2 }
-    drift = ($2 - h0) - ($1 - p0)
-    printf "burst %2d: %7.3f s after the first on the clock, %7.3f s in the recording, drift %+6.1f ms\n", n, $1 - p0, $2 - h0, drift * 1000
-    if (drift * drift > worst * worst) worst = drift
+# Each burst is paired with the onset nearest to where it belongs, so other sounds the recording
+# holds (the program's own: its reminder chime plays 15 minutes into a game, 45 s at this timer
+# scale) and a burst that was not heard shift no pairing.
+awk -v played="$(wc -l <"$work/played")" 'NR == FNR { heard[++h] = $1; next }
+  { if (!n++) { p0 = $1; h0 = heard[1] }
+    want = h0 + ($1 - p0); best = ""
+    for (i = 1; i <= h; i++) { d = heard[i] - want; if (d * d < 0.25 && (best == "" || d * d < best * best)) best = d }
+    if (best == "") { printf "burst %2d: %7.3f s after the first on the clock, not heard\n", n, $1 - p0; next }
+    found++
+    printf "burst %2d: %7.3f s after the first on the clock, %7.3f s in the recording, drift %+6.1f ms\n", n, $1 - p0, want + best - h0, best * 1000
+    if (best * best > worst * worst) worst = best
     span = $1 - p0
   }
-  END { if (n < 2) { print "too few bursts were heard"; exit 1 }
-        printf "bursts played %d, heard %d; largest drift over %.0f s: %+.1f ms\n", played, heard, span, worst * 1000 }'
+  END { if (found < 2) { print "too few bursts were heard"; exit 1 }
+        printf "bursts played %d, heard %d; largest drift over %.0f s: %+.1f ms\n", played, found, span, worst * 1000 }' \
+  "$work/heard" "$work/played"
