@@ -11,9 +11,9 @@ constexpr std::int64_t FramesOf(std::chrono::microseconds time) {
 }
 // A piece that begins within this of where the one before ended follows it.
 constexpr std::int64_t kFollows = FramesOf(std::chrono::milliseconds(20));
-// The stream is written this far behind the clock, so a piece the device hands over late still
-// finds its moment unwritten.
-constexpr std::int64_t kWriteBehind = FramesOf(std::chrono::milliseconds(60));
+// The stream is written this far behind the clock, so a piece the device hands over late, or a
+// capture a busy machine kept waiting, still finds its moment unwritten.
+constexpr std::int64_t kWriteBehind = FramesOf(std::chrono::milliseconds(150));
 // A capture far ahead of the clock (the recorder stalled) keeps no more than this.
 constexpr std::int64_t kMostQueued = FramesOf(std::chrono::milliseconds(2000));
 

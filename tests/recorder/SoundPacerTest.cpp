@@ -90,7 +90,7 @@ TEST(SoundPacer, HoldsAsMuchSoundAsTimeHasPassedSilenceWhereNothingCame) {
     stream.Begin();
     std::this_thread::sleep_for(500ms);
     // A little behind the clock, so a piece a device hands over late still finds its moment.
-    EXPECT_NEAR(stream.Seconds(), stream.SecondsSinceBegan(Clock::now()) - 0.06, 0.03);
+    EXPECT_NEAR(stream.Seconds(), stream.SecondsSinceBegan(Clock::now()) - 0.15, 0.03);
     for (const char byte : stream.Written()) ASSERT_EQ(byte, 0);
 }
 
@@ -98,15 +98,15 @@ TEST(SoundPacer, EachPieceGoesToTheMomentItWasCaptured) {
     PacedStream stream;
     stream.Deliver(7, 300ms);  // before ffmpeg began to read: no moment of the stream
     stream.Begin();
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(500ms);
     const auto now = Clock::now();
-    stream.Deliver(4, 20ms, now - 150ms);  // so late that its moment has been written
-    stream.Deliver(3, 20ms, now - 45ms);   // handed over late
+    stream.Deliver(4, 20ms, now - 300ms);  // so late that its moment has been written
+    stream.Deliver(3, 20ms, now - 100ms);  // handed over late
     stream.Deliver(9, 20ms, now);
     stream.WaitPast(now + 20ms);
     EXPECT_LT(stream.FirstSecondOf(7), -1);
     EXPECT_LT(stream.FirstSecondOf(4), -1);
-    EXPECT_NEAR(stream.FirstSecondOf(3), stream.SecondsSinceBegan(now - 45ms), 0.002);
+    EXPECT_NEAR(stream.FirstSecondOf(3), stream.SecondsSinceBegan(now - 100ms), 0.002);
     EXPECT_NEAR(stream.FirstSecondOf(9), stream.SecondsSinceBegan(now), 0.002);
 }
 

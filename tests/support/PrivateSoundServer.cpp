@@ -30,6 +30,7 @@ PrivateSoundServer::PrivateSoundServer() : m_folder(ServerFolder()) {
 void PrivateSoundServer::PlayTone(const std::string& sink, int hertz, int seconds) {
     m_tones.push_back(std::make_unique<PipedChild>(std::vector<std::string>{
         VOMICAM_SOUND_SERVER_SCRIPT, "tone", m_folder, sink, std::to_string(hertz), std::to_string(seconds)}));
+    m_tones.back()->ReadLine(20000);
 }
 
 void PrivateSoundServer::MakeDefault(const std::string& kind, const std::string& name) {

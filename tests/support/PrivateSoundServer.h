@@ -21,8 +21,8 @@ public:
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
     bool Running() const { return m_server != nullptr; }
-    // Plays a tone of that frequency into the sink ("speakers" or "micwire") for the seconds
-    // given, in the background.
+    // Plays a tone of that frequency into the sink ("speakers", "micwire", "headset") for the
+    // seconds given, in the background; returns once the server plays it.
     void PlayTone(const std::string& sink, int hertz, int seconds);
     // Makes a sink the default output ("sink") or a source the default input ("source"), as
     // plugging in a headset does; returns once the server has.

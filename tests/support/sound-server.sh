@@ -3,7 +3,8 @@
 #                                                    socket <folder>/native; prints "ready" once it
 #                                                    answers, and ends it at once (as a crash
 #                                                    would) on TERM
-# sound-server.sh tone <folder> <sink> <hz> <seconds>  plays a tone into a sink of that server
+# sound-server.sh tone <folder> <sink> <hz> <seconds>  plays a tone into a sink of that server;
+#                                                    prints "playing" once the server plays it
 # sound-server.sh default <folder> sink|source <name>  makes it the server's default output or input
 # sound-server.sh level <file> <hz> <from> <seconds>   prints the level (dB RMS; -200: none) of the
 #                                                    band around <hz> in that stretch of a file
@@ -55,8 +56,19 @@ PA
     ;;
   tone)
     pulse_environment "$1"
-    exec ffmpeg -nostdin -loglevel error -re -f lavfi -i "sine=frequency=$3:sample_rate=48000:duration=$4" \
-      -f pulse -device "$2" tone >>"$1/tones.log" 2>&1
+    ffmpeg -nostdin -loglevel error -re -f lavfi -i "sine=frequency=$3:sample_rate=48000:duration=$4" \
+      -f pulse -device "$2" -stream_name "tone $3" tone >>"$1/tones.log" 2>&1 &
+    player=$!
+    trap 'kill $player 2>/dev/null; wait $player; exit 0' TERM INT
+    for _ in $(seq 400); do
+      if pactl list sink-inputs 2>/dev/null | grep -q "tone $3"; then
+        echo playing
+        break
+      fi
+      kill -0 $player 2>/dev/null || break
+      sleep 0.05
+    done
+    wait $player
     ;;
   default)
     pulse_environment "$1"
