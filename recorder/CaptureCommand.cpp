@@ -19,9 +19,9 @@ std::string VolumeCommand(const std::string& filter, double level) {
                                                                      : std::string();
 }
 
-std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen, const Sound& sound,
-                                        int width, int height, int framesPerSecond, double desktopVolume,
-                                        double micVolume, const std::string& output) {
+std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen,
+                                        const Sound& sound, int width, int height, int framesPerSecond,
+                                        double desktopVolume, double micVolume, const std::string& output) {
     const auto size = std::to_string(width) + "x" + std::to_string(height);
     const auto rate = std::to_string(framesPerSecond);
     std::vector<std::string> command{ffmpeg, "-hide_banner", "-loglevel", "error", "-y"};

@@ -62,8 +62,8 @@ struct Sound {
 // The ffmpeg command of one recording: the screen when there is one, otherwise a synthetic
 // moving picture whose frame band numbers each frame; the desktop's sound and the microphone,
 // each through a volume filter at its level, mixed; H.264 and AAC in MP4; progress to stdout.
-std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen, const Sound& sound,
-                                        int width, int height, int framesPerSecond, double desktopVolume,
-                                        double micVolume, const std::string& output);
+std::vector<std::string> CaptureCommand(const std::string& ffmpeg, const std::optional<Screen>& screen,
+                                        const Sound& sound, int width, int height, int framesPerSecond,
+                                        double desktopVolume, double micVolume, const std::string& output);
 
 }  // namespace recorder

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     recorder::Sound sound{"/dev/fd/3", "/dev/fd/4", configuration.RecorderTestTones()};
     std::vector<std::vector<std::string>> feeds;
     if (!sound.testTones)
-        for (const char* device : {"@DEFAULT_MONITOR@", "@DEFAULT_SOURCE@"}) feeds.push_back({"./KestroSr", kSoundFeed, device});
+        for (const char* device : {"@DEFAULT_MONITOR@", "@DEFAULT_SOURCE@"})
+            feeds.push_back({"./KestroSr", kSoundFeed, device});
     recorder::Recorder::Capturing capturing{
         FfmpegProgram(), display.empty() ? std::nullopt : std::optional<recorder::Screen>({"x11grab", display}), sound,
         [&loop, &feeds](const std::vector<std::string>& command, recorder::CaptureProcess::Events handlers) {

@@ -31,12 +31,14 @@ protected:
         const auto root = installation.Root();
         std::filesystem::copy_file(BuildDir() / "recorder/windows/KestroSr.exe", root / "KestroSr.exe");
         std::filesystem::copy_file(BuildDir() / "recorder/obsapi/obsapi.dll", root / "obsapi.dll");
-        std::filesystem::copy_file(SourceDir() / "packaging/windows/ffmpeg/node_modules/@ffmpeg-installer/win32-x64/ffmpeg.exe",
-                      root / "ffmpeg.exe");
+        std::filesystem::copy_file(
+            SourceDir() / "packaging/windows/ffmpeg/node_modules/@ffmpeg-installer/win32-x64/ffmpeg.exe",
+            root / "ffmpeg.exe");
         std::filesystem::create_directories(root / "plugins/VeskPlugin/locale");
         std::filesystem::copy_file(BuildDir() / "VeskPlugin/VeskPlugin.dll", root / "plugins/VeskPlugin.dll");
         for (const char* file : {"en.txt", "zh.txt"})
-            std::filesystem::copy_file(SourceDir() / "VeskPlugin/locale" / file, root / "plugins/VeskPlugin/locale" / file);
+            std::filesystem::copy_file(SourceDir() / "VeskPlugin/locale" / file,
+                                       root / "plugins/VeskPlugin/locale" / file);
         std::filesystem::copy_file(SourceDir() / "KESTROUI/res/profiles/kestro.ini", installation.RecorderProfile());
         SetProfile(protocol::kSavePathKey, (saveFolder / "kestro.mp4").u16string());
         SetProfile(u"BaseWidth", u"320");
@@ -58,7 +60,9 @@ protected:
     // The recorder's window, once it has one.
     std::optional<ports::WindowId> RecorderWindow() {
         std::optional<ports::WindowId> window;
-        desktop.ServeOwnWindowsUntil([&] { return (window = desktop.FindWindow(protocol::kRecorderWindowClass, u"")).has_value(); }, std::chrono::seconds(60));
+        desktop.ServeOwnWindowsUntil(
+            [&] { return (window = desktop.FindWindow(protocol::kRecorderWindowClass, u"")).has_value(); },
+            std::chrono::seconds(60));
         return window;
     }
 
