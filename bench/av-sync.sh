@@ -118,15 +118,8 @@ ffmpeg -hide_banner -nostdin -i "$clip" -an -vf \
 awk '/pts_time/ { split($0, a, "pts_time:"); t = a[2] + 0 }
      /YAVG/ { split($0, b, "="); v = b[2] + 0; if (!white && v > 128) { print t; white = 1 } else if (white && v < 64) white = 0 }' \
   "$work/frames.txt" >"$work/seen"
-# The sound: the 1 kHz band in 1 ms windows; a burst begins where it rises above -40 dB.
-ffmpeg -hide_banner -nostdin -i "$clip" -vn -af \
-  "bandpass=f=1000:width_type=h:w=100,asetnsamples=48,astats=metadata=1:reset=1,ametadata=print:key=lavfi.astats.Overall.RMS_level:file=$work/levels.txt" \
-  -f null - 2>/dev/null
-awk '/pts_time/ { split($0, a, "pts_time:"); t = a[2] + 0 }
-     /RMS_level/ { split($0, b, "="); v = (b[2] == "-inf") ? -200 : b[2] + 0;
-                   if (!inside && v > -40) { print t; inside = 1; quiet = 0 }
-                   else if (inside && v < -70) { if (++quiet > 100) inside = 0 } else quiet = 0 }' \
-  "$work/levels.txt" >"$work/heard"
+# The sound: where each burst begins.
+"$top/bench/burst-onsets.sh" "$clip" >"$work/heard"
 awk 'NR == FNR { heard[++h] = $1; next }
      { best = ""; for (i = 1; i <= h; i++) { d = heard[i] - $1; if (d * d < 0.25 && (best == "" || d * d < best * best)) best = d }
        if (best == "") { printf "flash at %7.3f s: no burst near it\n", $1; missing++; next }

@@ -28,27 +28,18 @@ trap cleanup EXIT
 
 install=$work/vomicam
 cmake --install "$build" --prefix "$install" >/dev/null || exit 1
-mkdir -p "$work/run" "$work/data" "$work/drive/kestroTemp" "$work/pulse/runtime" "$work/pulse/state"
+mkdir -p "$work/run" "$work/data" "$work/drive/kestroTemp" "$work/sound"
 chmod 700 "$work/run"
 export VOMICAM_RUNTIME_DIR=$work/run VOMICAM_DATA_DIR=$work/data VOMICAM_SYSTEM_DRIVE=$work/drive
 export VOMICAM_TIMER_SCALE=0.05 QT_QPA_PLATFORM=offscreen
 unset DISPLAY WAYLAND_DISPLAY
 
-# The sound server: a null sink as the default output, its monitor what the recorder hears.
-cat >"$work/pulse/server.pa" <<PA
-load-module module-native-protocol-unix socket=$work/pulse/runtime/native auth-anonymous=1
-load-module module-null-sink sink_name=speakers
-load-module module-null-sink sink_name=micwire
-load-module module-remap-source master=micwire.monitor source_name=mic
-set-default-sink speakers
-set-default-source mic
-PA
-echo "autospawn = no" >"$work/pulse/client.conf"
-export PULSE_SERVER=unix:$work/pulse/runtime/native PULSE_CLIENTCONFIG=$work/pulse/client.conf
-export PULSE_RUNTIME_PATH=$work/pulse/runtime PULSE_STATE_PATH=$work/pulse/state
-pulseaudio -n -F "$work/pulse/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no >"$work/pulse.log" 2>&1 &
+# The sound server of the tests: its default output's monitor is what the recorder hears.
+"$top/tests/support/sound-server.sh" serve "$work/sound" >"$work/sound.out" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+export PULSE_SERVER=unix:$work/sound/native PULSE_CLIENTCONFIG=$work/sound/client.conf
+for _ in $(seq 100); do grep -q ready "$work/sound.out" 2>/dev/null && break; sleep 0.1; done
+grep -q ready "$work/sound.out" || { echo "no sound server: $(cat "$work/sound.out")" >&2; exit 1; }
 ffmpeg -loglevel error -f lavfi -i "sine=frequency=1000:sample_rate=48000:duration=0.15" -ac 2 "$work/burst.wav"
 
 (cd "$install" && exec ./KESTROUI) >"$work/program.log" 2>&1 &
@@ -76,15 +67,7 @@ sleep $((seconds / 10 + 8))
 copy=$work/recording.mp4
 cp "$recording" "$copy"
 
-# Each burst's onset in the recording: the first 10 ms window of the 1 kHz band above -40 dB,
-# once the band had fallen below -70 dB after the burst before.
-ffmpeg -hide_banner -nostdin -i "$copy" -vn -af \
-  "bandpass=f=1000:width_type=h:w=100,asetnsamples=480,astats=metadata=1:reset=1,ametadata=print:key=lavfi.astats.Overall.RMS_level:file=$work/levels.txt" \
-  -f null - 2>/dev/null
-awk '/pts_time/ { split($0, a, "pts_time:"); t = a[2] + 0 }
-     /RMS_level/ { split($0, b, "="); v = (b[2] == "-inf") ? -200 : b[2] + 0;
-                   if (!inside && v > -40) { print t; inside = 1 } else if (inside && v < -70) inside = 0 }' \
-  "$work/levels.txt" >"$work/heard"
+"$top/bench/burst-onsets.sh" "$copy" >"$work/heard"
 # Each burst is paired with the onset nearest to where it belongs, so other sounds the recording
 # holds (the program's own: its reminder chime plays 15 minutes into a game, 45 s at this timer
 # scale) and a burst that was not heard shift no pairing.
